@@ -1,0 +1,41 @@
+#!/bin/sh
+# Installs the Debian packages that a make goal needs and that are missing.
+# Usage: tools/deps.sh GROUP...   (groups: build app test bench fuzz package)
+set -eu
+
+packages=""
+for group in "$@"; do
+  case "$group" in
+    build)   packages="$packages cmake make g++ pkg-config" ;;
+    app)     packages="$packages qt6-base-dev libgl-dev fonts-liberation fonts-urw-base35" ;;
+    test)    packages="$packages googletest libgtest-dev libgmock-dev desktop-file-utils appstream" ;;
+    bench)   packages="$packages libbenchmark-dev xvfb xauth" ;;
+    fuzz)    packages="$packages clang libclang-rt-14-dev" ;;
+    package) packages="$packages dpkg-dev file fakeroot" ;;
+    *) echo "tools/deps.sh: unknown group '$group'" >&2; exit 2 ;;
+  esac
+done
+
+missing=""
+for p in $packages; do
+  status=$(dpkg-query -W -f='${Status}' "$p" 2>/dev/null || true)
+  case "$status" in
+    *" installed") ;;
+    *) missing="$missing $p" ;;
+  esac
+done
+[ -z "$missing" ] && exit 0
+
+if [ "$(id -u)" -eq 0 ]; then
+  run=""
+elif command -v sudo >/dev/null 2>&1; then
+  run="sudo"
+else
+  echo "Missing packages:$missing" >&2
+  echo "Install them as root with:" >&2
+  echo "  apt-get update && apt-get install -y --no-install-recommends$missing" >&2
+  exit 1
+fi
+echo "Installing:$missing"
+$run apt-get update
+DEBIAN_FRONTEND=noninteractive $run apt-get install -y --no-install-recommends $missing
