@@ -7,6 +7,12 @@ JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 ifeq ($(SANITIZE),1)
 BUILD_DIR ?= build-sanitize
 SANITIZE_FLAGS = -DSOLVE3_SANITIZE=ON
+# Exported to every goal, so the build's test discovery runs under the same
+# rules as the tests: any report fails, leaks included; only the third-party
+# leaks listed in tools/lsan.supp are let through.
+export ASAN_OPTIONS ?= detect_leaks=1:halt_on_error=1:detect_stack_use_after_return=1:check_initialization_order=1:strict_init_order=1
+export UBSAN_OPTIONS ?= halt_on_error=1:print_stacktrace=1
+export LSAN_OPTIONS ?= suppressions=$(CURDIR)/tools/lsan.supp:print_suppressions=0
 else
 BUILD_DIR ?= build
 SANITIZE_FLAGS =
@@ -14,7 +20,7 @@ endif
 
 CMAKE_FLAGS = -DCMAKE_BUILD_TYPE=$(BUILD_TYPE) $(SANITIZE_FLAGS)
 
-.PHONY: all deps run test bench build
+.PHONY: all deps run test bench build fuzz
 
 all: build
 
@@ -36,3 +42,25 @@ bench: deps
 	cmake -S . -B build-bench -DCMAKE_BUILD_TYPE=Release -DSOLVE3_BUILD_BENCH=ON
 	cmake --build build-bench -j $(JOBS)
 	build-bench/bench/solver_bench
+
+# Each fuzzer runs FUZZ_SECONDS on its own corpus in build-fuzz, seeded from
+# solver/fuzz/seeds; a crash or failed check leaves the input in build-fuzz/artifacts.
+FUZZ_TARGETS = StrToIntFuzz FloatToStrFuzz SolveByCramerFuzz
+FUZZ_SECONDS ?= 60
+
+fuzz:
+	@sh tools/deps.sh build fuzz
+	cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++ \
+	  -DSOLVE3_BUILD_FUZZ=ON -DSOLVE3_BUILD_APP=OFF -DBUILD_TESTING=OFF
+	cmake --build build-fuzz -j $(JOBS)
+	@mkdir -p build-fuzz/artifacts
+	@failed=""; \
+	for target in $(FUZZ_TARGETS); do \
+	  mkdir -p build-fuzz/corpus/$$target; \
+	  seeds=; [ -d solver/fuzz/seeds/$$target ] && seeds=solver/fuzz/seeds/$$target; \
+	  echo "== $$target, $(FUZZ_SECONDS) s"; \
+	  build-fuzz/solver/fuzz/$$target -max_total_time=$(FUZZ_SECONDS) -print_final_stats=1 \
+	    -artifact_prefix=build-fuzz/artifacts/$$target- build-fuzz/corpus/$$target $$seeds \
+	    || failed="$$failed $$target"; \
+	done; \
+	if [ -n "$$failed" ]; then echo "Fuzzers that found a fault:$$failed" >&2; exit 1; fi
