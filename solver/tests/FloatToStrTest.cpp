@@ -1,0 +1,156 @@
+#include <clocale>
+#include <cmath>
+#include <cstdlib>
+#include <iomanip>
+#include <limits>
+#include <locale>
+#include <optional>
+#include <ostream>
+#include <stdexcept>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "solver/cramer.h"
+
+namespace {
+
+struct TFormat {
+  double value;
+  const char* separator;
+  const char* text;
+};
+
+void PrintTo(const TFormat& row, std::ostream* os) {
+  *os << std::setprecision(17) << row.value << " with '" << row.separator << "' -> '"
+      << row.text << "'";
+}
+
+// Puts the whole process, C and C++ alike, under a locale whose decimal point
+// is "," and restores the previous one afterwards, so a row passes because
+// FloatToStr ignores the locale, not because the machine happens to use ".".
+class FloatToStrUnderCommaLocale : public testing::TestWithParam<TFormat> {
+protected:
+  void SetUp() override {
+    savedC_ = std::setlocale(LC_ALL, nullptr);
+    if (const char* path = std::getenv("LOCPATH")) savedLocPath_ = path;
+    if (!UseInstalledCommaLocale() && !UseBuiltCommaLocale())
+      GTEST_SKIP() << "no locale with ',' as decimal point: neither de_DE.UTF-8 nor "
+                      "ru_RU.UTF-8 is installed, and none was built into "
+                   << SOLVE3_COMMA_LOCALE_DIR << " (install Debian's 'locales' package)";
+  }
+
+  void TearDown() override {
+    // global() also resets the C locale when the old one has a name; the
+    // explicit setlocale covers one that hasn't.
+    std::locale::global(savedCpp_);
+    std::setlocale(LC_ALL, savedC_.c_str());
+    if (savedLocPath_)
+      setenv("LOCPATH", savedLocPath_->c_str(), 1);
+    else
+      unsetenv("LOCPATH");
+  }
+
+private:
+  static bool TrySet(const char* name) {
+    try {
+      std::locale::global(std::locale(name));
+    } catch (const std::runtime_error&) {
+      return false;
+    }
+    if (!std::setlocale(LC_ALL, name)) return false;
+    return std::string(std::localeconv()->decimal_point) == "," &&
+           std::use_facet<std::numpunct<char>>(std::locale()).decimal_point() == ',';
+  }
+
+  static bool UseInstalledCommaLocale() {
+    for (const char* name : {"de_DE.UTF-8", "ru_RU.UTF-8", "de_DE.utf8", "ru_RU.utf8"})
+      if (TrySet(name)) return true;
+    return false;
+  }
+
+  // The one the build generates when the machine has none installed.
+  static bool UseBuiltCommaLocale() {
+    setenv("LOCPATH", SOLVE3_COMMA_LOCALE_DIR, 1);
+    return TrySet("de_DE.UTF-8");
+  }
+
+  std::string savedC_;
+  std::locale savedCpp_;
+  std::optional<std::string> savedLocPath_;
+};
+
+TEST_P(FloatToStrUnderCommaLocale, WritesText) {
+  EXPECT_EQ(FloatToStr(GetParam().value, GetParam().separator), GetParam().text);
+}
+
+INSTANTIATE_TEST_SUITE_P(ZeroAndSign, FloatToStrUnderCommaLocale, testing::Values(
+    TFormat{0.0, ",", "0"},
+    TFormat{-0.0, ",", "0"},
+    TFormat{-7.0, ",", "-7"},
+    TFormat{-1.0 / 3, ",", "-0,333333333333333"},
+    TFormat{-std::ldexp(1.0, -14), ",", "-6,103515625E-5"}));
+
+INSTANTIATE_TEST_SUITE_P(Fixed, FloatToStrUnderCommaLocale, testing::Values(
+    TFormat{0.5, ",", "0,5"},
+    TFormat{1.0, ",", "1"},
+    TFormat{12.25, ",", "12,25"},
+    TFormat{100.0, ",", "100"},
+    TFormat{1.5e10, ",", "15000000000"},
+    TFormat{2147483648.0, ",", "2147483648"},
+    TFormat{1e15 - 1, ",", "999999999999999"},
+    // Fifteen integer digits is the widest fixed form; the fraction rounds away.
+    TFormat{123456789012345.6, ",", "123456789012346"},
+    TFormat{0.1, ",", "0,1"},
+    TFormat{0.001, ",", "0,001"},
+    TFormat{0.0001, ",", "0,0001"},
+    TFormat{std::ldexp(1.0, -13), ",", "0,0001220703125"}));
+
+INSTANTIATE_TEST_SUITE_P(Scientific, FloatToStrUnderCommaLocale, testing::Values(
+    TFormat{std::ldexp(1.0, -14), ",", "6,103515625E-5"},
+    TFormat{0.00001, ",", "1E-5"},
+    TFormat{1.0 / 3e6, ",", "3,33333333333333E-7"},
+    TFormat{std::ldexp(1.0, -31), ",", "4,65661287307739E-10"},
+    TFormat{1e15, ",", "1E15"},
+    TFormat{1234567890123456.0, ",", "1,23456789012346E15"},
+    TFormat{std::ldexp(1.0, 53), ",", "9,00719925474099E15"},
+    TFormat{1e300, ",", "1E300"},
+    TFormat{1e-300, ",", "1E-300"}));
+
+INSTANTIATE_TEST_SUITE_P(Extremes, FloatToStrUnderCommaLocale, testing::Values(
+    TFormat{std::numeric_limits<double>::max(), ",", "1,79769313486232E308"},
+    TFormat{-std::numeric_limits<double>::max(), ",", "-1,79769313486232E308"},
+    TFormat{std::numeric_limits<double>::min(), ",", "2,2250738585072E-308"},
+    TFormat{std::numeric_limits<double>::denorm_min(), ",", "4,94065645841247E-324"},
+    TFormat{3 * std::numeric_limits<double>::denorm_min(), ",", "1,48219693752374E-323"}));
+
+INSTANTIATE_TEST_SUITE_P(Rounding, FloatToStrUnderCommaLocale, testing::Values(
+    TFormat{1.0 / 3, ",", "0,333333333333333"},
+    TFormat{2.0 / 3, ",", "0,666666666666667"},
+    // 999999999999999.875: the carry runs through all fifteen nines.
+    TFormat{1e15 - 0.1, ",", "1E15"},
+    // 0.99999999999999988898 rounds up to a new leading 1.
+    TFormat{std::nextafter(1.0, 0.0), ",", "1"},
+    // 99999999999999991611392: the carry also moves the exponent.
+    TFormat{1e23, ",", "1E23"},
+    // 9.99999999999999912e-5 rounds up to 0,0001, whose exponent keeps it
+    // fixed: the choice of notation follows the rounded value.
+    TFormat{std::nextafter(0.0001, 0.0), ",", "0,0001"},
+    // 45/158 is the double 0.28481012658227849998...; at 18 digits that is
+    // ...2785000, so the 16th digit is 5 and rounds up. Rounding the full
+    // expansion straight to 15 digits would give ...278.
+    TFormat{45.0 / 158, ",", "0,284810126582279"}));
+
+INSTANTIATE_TEST_SUITE_P(Separator, FloatToStrUnderCommaLocale, testing::Values(
+    TFormat{0.5, ".", "0.5"},
+    TFormat{-1.0 / 3, ".", "-0.333333333333333"},
+    TFormat{std::ldexp(1.0, -14), ".", "6.103515625E-5"},
+    // The Arabic decimal separator U+066B is two bytes in UTF-8.
+    TFormat{0.5, "\u066B", "0\u066B5"},
+    TFormat{12.25, "\u066B", "12\u066B25"},
+    TFormat{std::ldexp(1.0, -14), "\u066B", "6\u066B103515625E-5"},
+    // A whole number and a one-digit mantissa carry no separator at all.
+    TFormat{-7.0, "\u066B", "-7"},
+    TFormat{1e15, "\u066B", "1E15"}));
+
+}  // namespace
