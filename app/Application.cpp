@@ -1,0 +1,176 @@
+#include "Application.h"
+
+#include <QEvent>
+#include <QIcon>
+#include <QLocale>
+#include <QMessageBox>
+#include <QScreen>
+#include <QWidget>
+
+#include <algorithm>
+
+#include "Form.h"
+
+TApplication* Application = nullptr;
+
+namespace {
+
+// The form applies its own pixels-per-inch rule; Qt's high-DPI scaling on top
+// of it would scale the window a second time. It must be off before the
+// QApplication exists.
+int& WithoutQtScaling(int& argc) {
+  qputenv("QT_ENABLE_HIGHDPI_SCALING", "0");
+  return argc;
+}
+
+int ScreenPixelsPerInch() {
+  const QScreen* screen = QGuiApplication::primaryScreen();
+  return screen ? qRound(screen->logicalDotsPerInch()) : 96;
+}
+
+}  // namespace
+
+QString TitleFromExecutablePath(const QString& path) {
+  qsizetype separator = path.lastIndexOf(u'/');
+#ifdef Q_OS_WIN
+  separator = std::max(separator, path.lastIndexOf(u'\\'));
+#endif
+  QString title = path.mid(separator + 1);
+  if (const qsizetype dot = title.indexOf(u'.'); dot >= 0) title.truncate(dot);
+  const qsizetype first = !title.isEmpty() && title.front().isHighSurrogate() ? 2 : 1;
+  return title.left(first) + title.mid(first).toLower();
+}
+
+std::string DecimalSeparatorFrom(const QString& decimalPoint) {
+  if (decimalPoint.isEmpty()) return ".";
+  const qsizetype length = decimalPoint.front().isHighSurrogate() ? 2 : 1;
+  return decimalPoint.left(length).toStdString();
+}
+
+QString ErrorBoxText(const std::string& message) {
+  std::string text = message;
+  // The rule compares the last character's code with that of ".". Messages
+  // are UTF-8, and for those ending in ASCII the last byte is that character;
+  // a non-ASCII ending (bytes from 0x80 up) counts as above ".", as any
+  // letter does.
+  if (!text.empty() && static_cast<unsigned char>(text.back()) > '.') text += '.';
+  return QString::fromStdString(text);
+}
+
+TApplication::TApplication(int& argc, char** argv)
+    : QApplication(WithoutQtScaling(argc), argv),
+      DecimalPointReader([] { return QLocale::system().decimalPoint(); }),
+      ShowStateReader(StartupShowState),
+      PixelsPerInchReader(ScreenPixelsPerInch) {
+  Application = this;
+  // The main form's close ends the program, not the last window to go.
+  setQuitOnLastWindowClosed(false);
+}
+
+TApplication::~TApplication() {
+  for (const QPointer<TCustomForm>& form : forms_) delete form.data();
+  Application = nullptr;
+}
+
+void TApplication::Initialize() {
+  // The icon is compiled into the library that holds this class, and a
+  // static library's resources register only when asked to.
+  Q_INIT_RESOURCE(solve3);
+  setApplicationVersion(QStringLiteral(SOLVE3_VERSION));
+
+  ReadRegionalSettings();
+  title_ = TitleFromExecutablePath(applicationFilePath());
+  setApplicationDisplayName(title_);
+  setWindowIcon(QIcon(QStringLiteral(":/MAINICON")));
+}
+
+void TApplication::AdoptForm(TCustomForm* form) {
+  forms_.emplace_back(form);
+  if (!mainForm_) {
+    mainForm_ = form;
+    // What the taskbar shows for the program.
+    form->setWindowTitle(title_);
+  }
+}
+
+void TApplication::Run() {
+  if (!mainForm_) return;
+  switch (ShowStateReader()) {
+    case TShowState::Maximized:
+      mainForm_->showMaximized();
+      break;
+    case TShowState::MinimizedNoActivate:
+      mainForm_->setAttribute(Qt::WA_ShowWithoutActivating);
+      mainForm_->showMinimized();
+      // Only the start is without activation; a restore activates as usual.
+      mainForm_->setAttribute(Qt::WA_ShowWithoutActivating, false);
+      break;
+    case TShowState::Normal:
+      mainForm_->show();
+      break;
+  }
+  exec();
+}
+
+void TApplication::Minimize() {
+  if (!mainForm_ || mainForm_->isMinimized()) return;
+  mainForm_->showMinimized();
+}
+
+// Stops the loop, leaving the forms to be destroyed with the application;
+// quit() would first ask every window to close.
+void TApplication::Terminate() { exit(0); }
+
+void TApplication::HandleException(std::exception_ptr error) { ShowException(error); }
+
+void TApplication::ShowException(std::exception_ptr error) {
+  QString text;
+  try {
+    std::rethrow_exception(error);
+  } catch (const std::exception& e) {
+    text = ErrorBoxText(e.what());
+  } catch (...) {
+    text = ErrorBoxText("Unknown error");
+  }
+
+  // A button held down under the box would keep the mouse to itself.
+  if (QWidget* grabber = QWidget::mouseGrabber()) grabber->releaseMouse();
+
+  if (MessageShown) {
+    MessageShown(title_, text);
+    return;
+  }
+
+  const QPointer<QWidget> window = activeWindow();
+  const QPointer<QWidget> focus = focusWidget();
+  QMessageBox box(QMessageBox::Critical, title_, text, QMessageBox::Ok,
+                  window ? window.data() : mainForm_.data());
+  // The text may hold what the user typed, which must not be read as markup.
+  box.setTextFormat(Qt::PlainText);
+  box.setWindowModality(Qt::ApplicationModal);
+  box.exec();
+
+  if (window) window->activateWindow();
+  if (focus) focus->setFocus(Qt::ActiveWindowFocusReason);
+}
+
+bool TApplication::notify(QObject* receiver, QEvent* event) {
+  std::exception_ptr error;
+  try {
+    return QApplication::notify(receiver, event);
+  } catch (...) {
+    error = std::current_exception();
+  }
+  HandleException(error);
+  return true;  // handled: the error has been shown
+}
+
+bool TApplication::event(QEvent* event) {
+  // Qt's word that the user's regional settings changed.
+  if (event->type() == QEvent::LocaleChange) ReadRegionalSettings();
+  return QApplication::event(event);
+}
+
+void TApplication::ReadRegionalSettings() {
+  decimalSeparator_ = DecimalSeparatorFrom(DecimalPointReader());
+}

@@ -1,0 +1,43 @@
+#pragma once
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QString>
+
+// The form's controls, with the defaults the program's layout assumes; the
+// layout file creates them as promoted widgets.
+
+// A single-line box with no length limit.
+class TEdit : public QLineEdit {
+  Q_OBJECT
+
+public:
+  explicit TEdit(QWidget* parent = nullptr);
+
+  QString Text() const { return text(); }
+};
+
+// Sizes itself to its text, growing to the right, and paints its own
+// background. Its text is never markup: a result such as «X1=0,5» or a
+// user's text shows as it is.
+class TLabel : public QLabel {
+  Q_OBJECT
+
+public:
+  explicit TLabel(QWidget* parent = nullptr);
+
+  QString Caption() const { return text(); }
+  void setCaption(const QString& caption);
+};
+
+// Never a default button: Enter and Esc press nothing.
+class TButton : public QPushButton {
+  Q_OBJECT
+
+public:
+  explicit TButton(QWidget* parent = nullptr);
+
+  QString Caption() const { return text(); }
+  void setCaption(const QString& caption) { setText(caption); }
+};

@@ -1,0 +1,21 @@
+// Build-time converter for Windows: the executable's icon resource is drawn
+// from the same XPM that the program carries. The output's suffix names the
+// format ("ico").
+#include <QGuiApplication>
+#include <QImage>
+
+#include <cstdio>
+
+int main(int argc, char* argv[]) {
+  if (argc != 3) {
+    std::fprintf(stderr, "usage: %s INPUT.xpm OUTPUT.ico\n", argv[0]);
+    return 2;
+  }
+  QGuiApplication app(argc, argv);  // image format plugins load through it
+  const QImage icon(QString::fromLocal8Bit(argv[1]), "XPM");
+  if (icon.isNull() || !icon.save(QString::fromLocal8Bit(argv[2]))) {
+    std::fprintf(stderr, "%s: cannot convert %s to %s\n", argv[0], argv[1], argv[2]);
+    return 1;
+  }
+  return 0;
+}

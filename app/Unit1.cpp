@@ -1,0 +1,116 @@
+#include "Unit1.h"
+
+#include <QFont>
+#include <QFontMetrics>
+
+#include <array>
+#include <string>
+
+#include "Application.h"
+#include "solver/cramer.h"
+
+TForm1* Form1 = nullptr;
+
+namespace {
+
+// The layout is drawn for this many pixels per inch.
+constexpr int kDesignPixelsPerInch = 96;
+
+// number * numerator / denominator rounded to the nearest, halves away from
+// zero, as the system rounds its own font and layout scaling: 11 * 120 / 96
+// is 13.75, giving 14.
+int MulDiv(int number, int numerator, int denominator) {
+  const long long product = static_cast<long long>(number) * numerator;
+  const long long half = denominator / 2;
+  return static_cast<int>(product >= 0 ? (product + half) / denominator
+                                       : (product - half) / denominator);
+}
+
+// The faces the layout names are Windows faces; these stand in for them.
+void InstallFontSubstitutes() {
+  QFont::insertSubstitution("MS Sans Serif", "Liberation Sans");
+  QFont::insertSubstitution("Times New Roman", "Liberation Serif");
+  QFont::insertSubstitution("Monotype Corsiva", "Z003");
+}
+
+// The layout file holds point sizes, which Qt would size by the screen's
+// resolution; the design means pixels at 96 ppi: 8 pt is an 11-pixel em,
+// 12 pt 16 pixels, 14 pt 19 pixels.
+void UseDesignPixelHeights(QWidget& form) {
+  auto toPixels = [](QWidget& w) {
+    QFont font = w.font();
+    if (font.pointSize() <= 0) return;
+    font.setPixelSize(MulDiv(font.pointSize(), kDesignPixelsPerInch, 72));
+    w.setFont(font);
+  };
+  toPixels(form);  // first, so that the controls that follow it inherit pixels
+  for (QWidget* control : form.findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+    if (control->testAttribute(Qt::WA_SetFont)) toPixels(*control);
+}
+
+// The form font grows with the screen's pixels per inch as the system's would.
+// The layout follows only when the text that font draws is then taller or
+// shorter than at 96 ppi, and by exactly that ratio of text heights, so that
+// the boxes still fit their text. At 96 ppi nothing moves.
+void ScaleForPixelsPerInch(QWidget& form, int pixelsPerInch) {
+  QFont formFont = form.font();
+  const int designHeight = QFontMetrics(formFont).height();
+  formFont.setPixelSize(MulDiv(formFont.pixelSize(), pixelsPerInch, kDesignPixelsPerInch));
+  form.setFont(formFont);
+  const int screenHeight = QFontMetrics(formFont).height();
+  if (screenHeight == designHeight) return;
+
+  auto scale = [&](int v) { return MulDiv(v, screenHeight, designHeight); };
+  form.resize(scale(form.width()), scale(form.height()));
+  for (QWidget* control : form.findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+    const QRect g = control->geometry();
+    control->setGeometry(scale(g.x()), scale(g.y()), scale(g.width()), scale(g.height()));
+    if (control->testAttribute(Qt::WA_SetFont)) {
+      QFont own = control->font();
+      own.setPixelSize(scale(own.pixelSize()));
+      control->setFont(own);
+    }
+  }
+}
+
+}  // namespace
+
+TForm1::TForm1(QWidget* parent) : TForm(parent) {
+  InstallFontSubstitutes();
+  ui.setupUi(this);
+
+  // What the layout file cannot say, in one place.
+  // No border or title bar, but a minimize button hint: without it window
+  // managers refuse to minimize a frameless window.
+  setWindowFlags(Qt::Window | Qt::FramelessWindowHint | Qt::WindowMinimizeButtonHint);
+  UseDesignPixelHeights(*this);
+  ScaleForPixelsPerInch(*this, Application->PixelsPerInch());
+  for (TLabel* label : findChildren<TLabel*>()) label->adjustSize();
+  setFixedSize(size());
+  move(192, 114);  // where the layout places it; Qt would leave the choice to the window manager
+
+  connect(ui.Button1, &QPushButton::clicked, this, &TForm1::Button1Click);
+  connect(ui.Button3, &QPushButton::clicked, this, &TForm1::Button3Click);
+  connect(ui.Button4, &QPushButton::clicked, this, &TForm1::Button4Click);
+}
+
+void TForm1::Button1Click() {
+  const std::array<const TEdit*, 12> inputs = {ui.a11, ui.a12, ui.a13, ui.a21, ui.a22, ui.a23,
+                                               ui.a31, ui.a32, ui.a33, ui.b1,  ui.b2,  ui.b3};
+  std::array<std::string, 12> texts;
+  for (std::size_t i = 0; i < inputs.size(); ++i) texts[i] = inputs[i]->Text().toStdString();
+
+  const std::array<std::string, 7> results = SolveByCramer(texts, Application->DecimalSeparator());
+
+  ui.Delta->setText(QString::fromStdString(results[0]));
+  ui.DeltaX1->setText(QString::fromStdString(results[1]));
+  ui.DeltaX2->setText(QString::fromStdString(results[2]));
+  ui.DeltaX3->setText(QString::fromStdString(results[3]));
+  ui.X1->setCaption(QString::fromStdString(results[4]));
+  ui.X2->setCaption(QString::fromStdString(results[5]));
+  ui.X3->setCaption(QString::fromStdString(results[6]));
+}
+
+void TForm1::Button3Click() { Close(); }
+
+void TForm1::Button4Click() { Application->Minimize(); }

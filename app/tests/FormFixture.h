@@ -1,0 +1,85 @@
+#pragma once
+
+#include <QPushButton>
+#include <QString>
+#include <QStringList>
+#include <QTest>
+
+#include <array>
+#include <memory>
+#include <optional>
+
+#include "Application.h"
+#include "Unit1.h"
+
+// What the error display was asked to show, caught at the application's seam.
+struct TShownMessage {
+  QString caption;
+  QString text;
+};
+
+// A fresh main form per test, built at a given pixels-per-inch setting, with
+// the error display captured and the decimal separator the user's ",".
+class TFormFixture {
+public:
+  explicit TFormFixture(int pixelsPerInch = 96, QString decimalPoint = QStringLiteral(",")) {
+    Application->PixelsPerInchReader = [pixelsPerInch] { return pixelsPerInch; };
+    SetDecimalPoint(std::move(decimalPoint));
+    Application->MessageShown = [this](const QString& caption, const QString& text) {
+      shown.push_back({caption, text});
+    };
+    Application->CreateForm(form);
+  }
+  ~TFormFixture() {
+    delete form;
+    Application->MessageShown = nullptr;
+  }
+  TFormFixture(const TFormFixture&) = delete;
+  TFormFixture& operator=(const TFormFixture&) = delete;
+
+  // The user switches the regional decimal separator; Qt announces it.
+  static void SetDecimalPoint(QString decimalPoint) {
+    Application->DecimalPointReader = [decimalPoint] { return decimalPoint; };
+    QEvent changed(QEvent::LocaleChange);
+    QCoreApplication::sendEvent(Application, &changed);
+  }
+
+  bool ShowAndActivate() {
+    form->show();
+    return QTest::qWaitForWindowActive(form);
+  }
+
+  std::array<TEdit*, 12> Inputs() const {
+    const auto& ui = form->ui;
+    return {ui.a11, ui.a12, ui.a13, ui.a21, ui.a22, ui.a23,
+            ui.a31, ui.a32, ui.a33, ui.b1,  ui.b2,  ui.b3};
+  }
+
+  // Replaces each box's text by typing, as a user would.
+  void Type(TEdit* edit, const QString& text) {
+    edit->selectAll();
+    QTest::keyClick(edit, Qt::Key_Delete);
+    QTest::keyClicks(edit, text);
+  }
+  void TypeSystem(const QStringList& rowByRow) {
+    const auto inputs = Inputs();
+    for (int i = 0; i < 12; ++i) Type(inputs[i], rowByRow[i]);
+  }
+
+  static void Click(QPushButton* button) { QTest::mouseClick(button, Qt::LeftButton); }
+  void Solve() { Click(form->ui.Button1); }
+
+  // Delta, DeltaX1, DeltaX2, DeltaX3, X1, X2, X3 as on show.
+  QStringList Outputs() const {
+    const auto& ui = form->ui;
+    return {ui.Delta->Text(),  ui.DeltaX1->Text(), ui.DeltaX2->Text(), ui.DeltaX3->Text(),
+            ui.X1->Caption(), ui.X2->Caption(),  ui.X3->Caption()};
+  }
+
+  TForm1* form = nullptr;
+  std::vector<TShownMessage> shown;
+};
+
+// The worked example: 2x1+x2-x3=8, -3x1-x2+2x3=-11, -2x1+x2+2x3=-3.
+inline const QStringList kExampleSystem = {"2", "1", "-1", "-3", "-1", "2", "-2", "1", "2", "8", "-11", "-3"};
+inline const QStringList kExampleResults = {"-1", "-2", "-3", "1", "X1=2", "X2=3", "X3=-1"};

@@ -1,0 +1,471 @@
+// The main form as a user meets it: its layout, the solve, its errors, focus,
+// keys, what a screen reader reads, and how it scales.
+#include <QAccessible>
+#include <QFontInfo>
+#include <QFontMetrics>
+#include <QImage>
+#include <QLabel>
+#include <QSignalSpy>
+#include <QTest>
+
+#include "FormFixture.h"
+#include "TestMain.h"
+
+namespace {
+
+// The controls' names in the order Tab visits them, a11 first.
+QStringList TabOrder(TForm1& form) {
+  QStringList order;
+  QWidget* start = form.ui.a11;
+  QWidget* w = start;
+  do {
+    order << w->objectName();
+    w = w->nextInFocusChain();
+    while (w != start && !(w->focusPolicy() & Qt::TabFocus)) w = w->nextInFocusChain();
+  } while (w != start && order.size() < 100);
+  return order;
+}
+
+// Qt names a face installed by more than one foundry as "Z003 [urw]".
+QString FamilyWithoutFoundry(QString family) {
+  if (const qsizetype bracket = family.indexOf(" ["); bracket >= 0) family.truncate(bracket);
+  return family;
+}
+
+QRgb PixelAt(QWidget& form, QPoint point) { return form.grab().toImage().pixel(point); }
+
+}  // namespace
+
+class TForm1Test : public QObject {
+  Q_OBJECT
+
+private slots:
+  void ControlsAreWhereTheLayoutPutsThem_data();
+  void ControlsAreWhereTheLayoutPutsThem();
+  void FormIsABorderlessFixedPanel();
+  void FontsAreTheLayoutsInPixels_data();
+  void FontsAreTheLayoutsInPixels();
+
+  void SolveShowsTheResults_data();
+  void SolveShowsTheResults();
+  void SolveRightAfterStartNamesA11AndChangesNothing();
+  void FailedSolveKeepsEarlierResults_data();
+  void FailedSolveKeepsEarlierResults();
+  void DecimalSeparatorChangeAppliesToTheNextSolve_data();
+  void DecimalSeparatorChangeAppliesToTheNextSolve();
+
+  void StartsInA11WithItsTextSelected();
+  void TabVisitsColumnsThenButtons();
+  void KeyboardFocusSelectsAllMouseKeepsCaret();
+  void EnterAndEscPressNothing_data();
+  void EnterAndEscPressNothing();
+  void EditsTakeTextLongerThanQtsDefaultLimit();
+
+  void ScreenReaderNamesBoxesAndReadsResults_data();
+  void ScreenReaderNamesBoxesAndReadsResults();
+
+  void ScalesByTextHeightAtScreenPixelsPerInch_data();
+  void ScalesByTextHeightAtScreenPixelsPerInch();
+};
+
+void TForm1Test::ControlsAreWhereTheLayoutPutsThem_data() {
+  QTest::addColumn<QString>("kind");
+  QTest::addColumn<QRect>("geometry");  // labels: width and height follow the text
+  QTest::addColumn<int>("tabOrder");    // -1: takes no keyboard focus
+  QTest::addColumn<QString>("text");
+
+  auto row = [](const char* name, const char* kind, int l, int t, int w, int h, int tab, const char* text) {
+    QTest::newRow(name) << QString(kind) << QRect(l, t, w, h) << tab << QString::fromUtf8(text);
+  };
+  row("Label1", "TLabel", 32, 16, 344, 19, -1, "Впишите соответствующую системе матрицу");
+  row("Label2", "TLabel", 32, 240, 47, 13, -1, "Дельта =");
+  row("Label3", "TLabel", 32, 280, 63, 13, -1, "Дельта X1 =");
+  row("Label4", "TLabel", 32, 320, 60, 13, -1, "Дельта X2=");
+  row("Label5", "TLabel", 32, 360, 60, 13, -1, "Дельта X3=");
+  row("X1", "TLabel", 216, 240, 23, 22, -1, "X1");
+  row("X2", "TLabel", 216, 272, 23, 22, -1, "X2");
+  row("X3", "TLabel", 216, 304, 23, 22, -1, "X3");
+  row("Label6", "TLabel", 120, 424, 194, 18, -1, "Разработчики Solve3, 22.12.2026 12:00");
+  row("a11", "TEdit", 56, 40, 41, 21, 0, "a11");
+  row("a21", "TEdit", 56, 72, 41, 21, 1, "a21");
+  row("a31", "TEdit", 56, 104, 41, 21, 2, "a31");
+  row("a12", "TEdit", 112, 40, 41, 21, 3, "a12");
+  row("a22", "TEdit", 112, 72, 41, 21, 4, "a22");
+  row("a32", "TEdit", 112, 104, 41, 21, 5, "a32");
+  row("a13", "TEdit", 168, 40, 41, 21, 6, "a13");
+  row("a23", "TEdit", 168, 72, 41, 21, 7, "a23");
+  row("a33", "TEdit", 168, 104, 41, 21, 8, "a33");
+  row("b1", "TEdit", 256, 40, 41, 21, 9, "b1");
+  row("b2", "TEdit", 256, 72, 41, 21, 10, "b2");
+  row("b3", "TEdit", 256, 104, 41, 21, 11, "b3");
+  row("Button1", "TButton", 136, 152, 129, 25, 12, "Решить Крамером");
+  row("Delta", "TEdit", 112, 240, 49, 21, 13, "");
+  row("DeltaX1", "TEdit", 112, 280, 49, 21, 14, "");
+  row("DeltaX2", "TEdit", 112, 320, 49, 21, 15, "");
+  row("DeltaX3", "TEdit", 112, 360, 49, 21, 16, "");
+  row("Button3", "TButton", 312, 360, 75, 25, 17, "Выход");
+  row("Button4", "TButton", 296, 328, 107, 25, 18, "Минимизировать");
+}
+
+void TForm1Test::ControlsAreWhereTheLayoutPutsThem() {
+  QFETCH(QString, kind);
+  QFETCH(QRect, geometry);
+  QFETCH(int, tabOrder);
+  QFETCH(QString, text);
+  TFormFixture fixture;
+  QVERIFY(fixture.ShowAndActivate());
+  const QString name = QTest::currentDataTag();
+  auto* control = fixture.form->findChild<QWidget*>(name);
+  QVERIFY(control);
+
+  QCOMPARE(control->metaObject()->className(), kind);
+  if (auto* label = qobject_cast<TLabel*>(control)) {
+    QCOMPARE(control->pos(), geometry.topLeft());
+    QCOMPARE(control->size(), label->sizeHint());  // sized to its text
+    QCOMPARE(label->Caption(), text);
+  } else {
+    QCOMPARE(control->geometry(), geometry);
+    if (auto* edit = qobject_cast<TEdit*>(control)) QCOMPARE(edit->Text(), text);
+    if (auto* button = qobject_cast<TButton*>(control)) QCOMPARE(button->Caption(), text);
+  }
+  if (tabOrder < 0)
+    QCOMPARE(control->focusPolicy(), Qt::NoFocus);
+  else
+    QCOMPARE(TabOrder(*fixture.form).indexOf(name), tabOrder);
+}
+
+void TForm1Test::FormIsABorderlessFixedPanel() {
+  TFormFixture fixture;
+  TForm1& form = *fixture.form;
+  QVERIFY(fixture.ShowAndActivate());
+
+  QVERIFY(form.windowFlags() & Qt::FramelessWindowHint);
+  QVERIFY(form.windowFlags() & Qt::WindowMinimizeButtonHint);  // window managers minimize it only so
+  QCOMPARE(form.frameGeometry(), QRect(192, 114, 442, 446));
+  QCOMPARE(form.minimumSize(), QSize(442, 446));
+  QCOMPARE(form.maximumSize(), QSize(442, 446));
+  QCOMPARE(form.Caption(), QString("Тамбрикс"));
+  QCOMPARE(form.windowTitle(), QGuiApplication::applicationDisplayName());
+
+  QCOMPARE(QColor(PixelAt(form, {4, 4})), QColor(157, 157, 206));
+  // Labels paint their own background: the form's, and red under the credit.
+  const QPoint creditCorner = form.ui.Label6->geometry().topLeft() + QPoint(1, 1);
+  QCOMPARE(QColor(PixelAt(form, creditCorner)), QColor(255, 0, 0));
+  const QPoint labelCorner = form.ui.Label1->geometry().topLeft() + QPoint(1, 1);
+  QCOMPARE(QColor(PixelAt(form, labelCorner)), QColor(157, 157, 206));
+}
+
+void TForm1Test::FontsAreTheLayoutsInPixels_data() {
+  QTest::addColumn<QString>("family");  // the installed stand-in for the layout's face
+  QTest::addColumn<int>("pixels");
+  QTest::addColumn<bool>("bold");
+  QTest::addColumn<bool>("italic");
+  QTest::newRow("a11") << "Liberation Sans" << 11 << false << false;
+  QTest::newRow("Button1") << "Liberation Sans" << 11 << false << false;
+  QTest::newRow("Label2") << "Liberation Sans" << 11 << false << false;
+  QTest::newRow("Label1") << "Liberation Serif" << 16 << true << true;
+  QTest::newRow("X1") << "Liberation Serif" << 19 << true << false;
+  QTest::newRow("Label6") << "Z003" << 16 << true << true;
+}
+
+void TForm1Test::FontsAreTheLayoutsInPixels() {
+  QFETCH(QString, family);
+  QFETCH(int, pixels);
+  QFETCH(bool, bold);
+  QFETCH(bool, italic);
+  TFormFixture fixture;
+  auto* control = fixture.form->findChild<QWidget*>(QTest::currentDataTag());
+  QVERIFY(control);
+
+  const QFontInfo used(control->font());
+  QCOMPARE(FamilyWithoutFoundry(used.family()), family);
+  QCOMPARE(used.pixelSize(), pixels);
+  QCOMPARE(control->font().bold(), bold);
+  QCOMPARE(used.italic(), italic);
+}
+
+void TForm1Test::SolveShowsTheResults_data() {
+  QTest::addColumn<QStringList>("system");
+  QTest::addColumn<QStringList>("results");
+  QTest::newRow("worked example") << kExampleSystem << kExampleResults;
+  QTest::newRow("fractional unknowns, user's comma")
+      << QStringList{"2", "0", "0", "0", "4", "0", "0", "0", "8", "1", "1", "1"}
+      << QStringList{"64", "32", "16", "8", "X1=0,5", "X2=0,25", "X3=0,125"};
+  QTest::newRow("determinants beyond 32 bits")
+      << QStringList{"2000", "0", "0", "0", "2000", "0", "0", "0", "2000", "1", "1", "1"}
+      << QStringList{"8000000000", "4000000", "4000000", "4000000", "X1=0,0005", "X2=0,0005", "X3=0,0005"};
+  QTest::newRow("hexadecimal in a box")
+      << QStringList{"$2", "1", "-1", "-3", "-1", "2", "-2", "1", "2", "8", "-11", "-3"} << kExampleResults;
+}
+
+void TForm1Test::SolveShowsTheResults() {
+  QFETCH(QStringList, system);
+  QFETCH(QStringList, results);
+  TFormFixture fixture;
+  QVERIFY(fixture.ShowAndActivate());
+  const auto& ui = fixture.form->ui;
+  const QRect x1Before = ui.X1->geometry();
+
+  fixture.TypeSystem(system);
+  fixture.Solve();
+
+  QCOMPARE(fixture.shown.size(), std::size_t{0});
+  QCOMPARE(fixture.Outputs(), results);
+  // The unknowns' labels widen to their new text and keep their place.
+  for (TLabel* x : {ui.X1, ui.X2, ui.X3}) QCOMPARE(x->size(), x->sizeHint());
+  QCOMPARE(ui.X1->pos(), x1Before.topLeft());
+  QVERIFY(ui.X1->width() > x1Before.width());
+}
+
+void TForm1Test::SolveRightAfterStartNamesA11AndChangesNothing() {
+  TFormFixture fixture;
+  QVERIFY(fixture.ShowAndActivate());
+  const QStringList atStart = fixture.Outputs();
+
+  fixture.Solve();
+
+  QCOMPARE(fixture.shown.size(), std::size_t{1});
+  QCOMPARE(fixture.shown[0].text, QString("'a11' is not a valid integer value."));
+  QCOMPARE(fixture.shown[0].caption, QGuiApplication::applicationDisplayName());
+  QCOMPARE(fixture.Outputs(), atStart);
+  QCOMPARE(fixture.Outputs(), (QStringList{"", "", "", "", "X1", "X2", "X3"}));
+}
+
+void TForm1Test::FailedSolveKeepsEarlierResults_data() {
+  QTest::addColumn<QStringList>("system");
+  QTest::addColumn<QString>("message");
+  QTest::newRow("zero Delta, DeltaX1 not 0")
+      << QStringList{"1", "0", "1", "0", "1", "1", "0", "0", "0", "0", "0", "1"}
+      << "Floating point division by zero.";
+  QTest::newRow("zero Delta, zero DeltaX1")
+      << QStringList{"0", "0", "0", "0", "0", "0", "0", "0", "0", "0", "0", "0"}
+      << "Invalid floating point operation.";
+  QTest::newRow("markup in a box is shown as typed")
+      << QStringList{"<b>1</b>", "1", "-1", "-3", "-1", "2", "-2", "1", "2", "8", "-11", "-3"}
+      << "'<b>1</b>' is not a valid integer value.";
+  QTest::newRow("only the last box bad")
+      << QStringList{"2", "1", "-1", "-3", "-1", "2", "-2", "1", "2", "8", "-11", "3.0"}
+      << "'3.0' is not a valid integer value.";
+  QTest::newRow("empty box")
+      << QStringList{"2", "", "-1", "-3", "-1", "2", "-2", "1", "2", "8", "-11", "-3"}
+      << "'' is not a valid integer value.";
+  QTest::newRow("beyond 32 bits")
+      << QStringList{"2", "1", "-1", "-3", "-1", "2", "-2", "1", "2", "2147483648", "-11", "-3"}
+      << "'2147483648' is not a valid integer value.";
+}
+
+void TForm1Test::FailedSolveKeepsEarlierResults() {
+  QFETCH(QStringList, system);
+  QFETCH(QString, message);
+  TFormFixture fixture;
+  QVERIFY(fixture.ShowAndActivate());
+  fixture.TypeSystem(kExampleSystem);
+  fixture.Solve();
+  QCOMPARE(fixture.Outputs(), kExampleResults);
+
+  fixture.TypeSystem(system);
+  fixture.Solve();
+
+  QCOMPARE(fixture.shown.size(), std::size_t{1});
+  QCOMPARE(fixture.shown[0].text, message);
+  QCOMPARE(fixture.shown[0].caption, QGuiApplication::applicationDisplayName());
+  QCOMPARE(fixture.Outputs(), kExampleResults);
+
+  // And the form works on.
+  fixture.TypeSystem(kExampleSystem);
+  fixture.Solve();
+  QCOMPARE(fixture.shown.size(), std::size_t{1});
+  QCOMPARE(fixture.Outputs(), kExampleResults);
+}
+
+void TForm1Test::DecimalSeparatorChangeAppliesToTheNextSolve_data() {
+  QTest::addColumn<QString>("decimalPoint");  // what the platform reports after the change
+  QTest::addColumn<QString>("x1");
+  QTest::newRow("comma to point") << "." << "X1=0.5";
+  QTest::newRow("unreadable gives point") << "" << "X1=0.5";
+  QTest::newRow("Arabic separator, two UTF-8 bytes") << "\u066B" << "X1=0\u066B5";
+  QTest::newRow("only the first character") << "::" << "X1=0:5";
+  QTest::newRow("a character beyond 16 bits") << "\U0001D7CE" << "X1=0\U0001D7CE5";
+}
+
+void TForm1Test::DecimalSeparatorChangeAppliesToTheNextSolve() {
+  QFETCH(QString, decimalPoint);
+  QFETCH(QString, x1);
+  TFormFixture fixture(96, ",");
+  QVERIFY(fixture.ShowAndActivate());
+  const QStringList halfAndOnes = {"2", "0", "0", "0", "1", "0", "0", "0", "1", "1", "1", "1"};
+  fixture.TypeSystem(halfAndOnes);
+  fixture.Solve();
+  QCOMPARE(fixture.form->ui.X1->Caption(), QString("X1=0,5"));
+
+  TFormFixture::SetDecimalPoint(decimalPoint);
+  QCOMPARE(fixture.form->ui.X1->Caption(), QString("X1=0,5"));  // on show: stays
+
+  fixture.Solve();
+  QCOMPARE(fixture.form->ui.X1->Caption(), x1);
+}
+
+void TForm1Test::StartsInA11WithItsTextSelected() {
+  TFormFixture fixture;
+  QVERIFY(fixture.ShowAndActivate());
+  const auto& ui = fixture.form->ui;
+
+  QCOMPARE(QApplication::focusWidget(), ui.a11);
+  QCOMPARE(ui.a11->selectedText(), QString("a11"));
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_5);
+  QCOMPARE(ui.a11->Text(), QString("5"));
+}
+
+void TForm1Test::TabVisitsColumnsThenButtons() {
+  TFormFixture fixture;
+  QVERIFY(fixture.ShowAndActivate());
+  QStringList visited{QApplication::focusWidget()->objectName()};
+  for (int i = 0; i < 19; ++i) {
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    visited << QApplication::focusWidget()->objectName();
+  }
+  QCOMPARE(visited, (QStringList{"a11", "a21", "a31", "a12", "a22", "a32", "a13", "a23", "a33",
+                                 "b1", "b2", "b3", "Button1", "Delta", "DeltaX1", "DeltaX2",
+                                 "DeltaX3", "Button3", "Button4", "a11"}));
+}
+
+void TForm1Test::KeyboardFocusSelectsAllMouseKeepsCaret() {
+  TFormFixture fixture;
+  QVERIFY(fixture.ShowAndActivate());
+  const auto& ui = fixture.form->ui;
+
+  QTest::keyClick(ui.a11, Qt::Key_Tab);
+  QCOMPARE(QApplication::focusWidget(), ui.a21);
+  QCOMPARE(ui.a21->selectedText(), QString("a21"));
+  QTest::keyClick(ui.a21, Qt::Key_Backtab);
+  QCOMPARE(QApplication::focusWidget(), ui.a11);
+  QCOMPARE(ui.a11->selectedText(), QString("a11"));
+  QVERIFY(!ui.a21->hasSelectedText());  // left by Tab: deselected
+
+  // A click just inside the left border puts the caret before the text.
+  QTest::mouseClick(ui.b2, Qt::LeftButton, {}, QPoint(3, ui.b2->height() / 2));
+  QCOMPARE(QApplication::focusWidget(), ui.b2);
+  QVERIFY(!ui.b2->hasSelectedText());
+  QCOMPARE(ui.b2->cursorPosition(), 0);
+  QTest::keyClick(ui.b2, Qt::Key_7);
+  QCOMPARE(ui.b2->Text(), QString("7b2"));
+}
+
+void TForm1Test::EnterAndEscPressNothing_data() {
+  QTest::addColumn<int>("key");
+  QTest::newRow("Enter") << int(Qt::Key_Return);
+  QTest::newRow("keypad Enter") << int(Qt::Key_Enter);
+  QTest::newRow("Esc") << int(Qt::Key_Escape);
+}
+
+void TForm1Test::EnterAndEscPressNothing() {
+  QFETCH(int, key);
+  TFormFixture fixture;
+  QVERIFY(fixture.ShowAndActivate());
+  fixture.TypeSystem(kExampleSystem);
+  QSignalSpy exits(fixture.form->ui.Button3, &QPushButton::clicked);
+  QSignalSpy minimizes(fixture.form->ui.Button4, &QPushButton::clicked);
+  const auto& ui = fixture.form->ui;
+
+  for (TEdit* box : {ui.a11, ui.b3, ui.Delta}) {
+    box->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(box, Qt::Key(key));
+  }
+
+  QCOMPARE(fixture.Outputs(), (QStringList{"", "", "", "", "X1", "X2", "X3"}));
+  QCOMPARE(exits.count(), 0);
+  QCOMPARE(minimizes.count(), 0);
+  QVERIFY(fixture.form->isVisible());
+  QVERIFY(!fixture.form->isMinimized());
+}
+
+void TForm1Test::EditsTakeTextLongerThanQtsDefaultLimit() {
+  TFormFixture fixture;
+  const QString longText = QString(40000, u'0') + "1";
+  fixture.form->ui.a11->selectAll();
+  fixture.form->ui.a11->insert(longText);  // as a paste does
+  QCOMPARE(fixture.form->ui.a11->Text(), longText);
+}
+
+void TForm1Test::ScreenReaderNamesBoxesAndReadsResults_data() {
+  QTest::addColumn<QString>("name");  // what a screen reader says, after a solve
+  QTest::addColumn<bool>("ownName");  // set on the control, rather than read from its text
+  QStringList boxes = {"a11", "a12", "a13", "a21", "a22", "a23", "a31", "a32", "a33", "b1", "b2", "b3"};
+  for (const QString& box : boxes) QTest::newRow(qPrintable(box)) << box << true;
+  QTest::newRow("Delta") << "Дельта =" << false;
+  QTest::newRow("DeltaX1") << "Дельта X1 =" << false;
+  QTest::newRow("DeltaX2") << "Дельта X2=" << false;
+  QTest::newRow("DeltaX3") << "Дельта X3=" << false;
+  QTest::newRow("X1") << "X1=2" << false;
+  QTest::newRow("X3") << "X3=-1" << false;
+  QTest::newRow("Label2") << "Дельта =" << false;
+  QTest::newRow("Button1") << "Решить Крамером" << false;
+  QTest::newRow("Button3") << "Выход" << false;
+}
+
+void TForm1Test::ScreenReaderNamesBoxesAndReadsResults() {
+  QFETCH(QString, name);
+  QFETCH(bool, ownName);
+  TFormFixture fixture;
+  QVERIFY(fixture.ShowAndActivate());
+  fixture.TypeSystem(kExampleSystem);
+  fixture.Solve();
+  auto* control = fixture.form->findChild<QWidget*>(QTest::currentDataTag());
+  QVERIFY(control);
+
+  QAccessibleInterface* reader = QAccessible::queryAccessibleInterface(control);
+  QVERIFY(reader);
+  QCOMPARE(reader->text(QAccessible::Name), name);
+  QCOMPARE(!control->accessibleName().isEmpty(), ownName);
+}
+
+void TForm1Test::ScalesByTextHeightAtScreenPixelsPerInch_data() {
+  QTest::addColumn<int>("pixelsPerInch");
+  QTest::addColumn<int>("textHeight");  // Liberation Sans at the scaled form font, vs 12 at 96 ppi
+  QTest::addColumn<int>("formFontPixels");
+  QTest::addColumn<QSize>("clientSize");
+  QTest::addColumn<QRect>("a11");
+  QTest::addColumn<QRect>("button1");
+  QTest::addColumn<QPoint>("x1");
+  QTest::addColumn<int>("x1FontPixels");
+  QTest::addColumn<int>("label1FontPixels");
+  // 11 px at 120 ppi is 13.75, so 14 px, 16 high: everything by 16/12.
+  // At 144 ppi 16.5 gives 17 px, 19 high: by 19/12.
+  QTest::newRow("96 ppi: as designed") << 96 << 12 << 11 << QSize(442, 446) << QRect(56, 40, 41, 21)
+                                       << QRect(136, 152, 129, 25) << QPoint(216, 240) << 19 << 16;
+  QTest::newRow("120 ppi") << 120 << 16 << 14 << QSize(589, 595) << QRect(75, 53, 55, 28)
+                           << QRect(181, 203, 172, 33) << QPoint(288, 320) << 25 << 21;
+  QTest::newRow("144 ppi") << 144 << 19 << 17 << QSize(700, 706) << QRect(89, 63, 65, 33)
+                           << QRect(215, 241, 204, 40) << QPoint(342, 380) << 30 << 25;
+}
+
+void TForm1Test::ScalesByTextHeightAtScreenPixelsPerInch() {
+  QFETCH(int, pixelsPerInch);
+  QFETCH(int, textHeight);
+  QFETCH(int, formFontPixels);
+  QFETCH(QSize, clientSize);
+  QFETCH(QRect, a11);
+  QFETCH(QRect, button1);
+  QFETCH(QPoint, x1);
+  QFETCH(int, x1FontPixels);
+  QFETCH(int, label1FontPixels);
+  TFormFixture fixture(pixelsPerInch);
+  TForm1& form = *fixture.form;
+  QVERIFY(fixture.ShowAndActivate());
+
+  QCOMPARE(QFontMetrics(form.font()).height(), textHeight);
+  QCOMPARE(form.font().pixelSize(), formFontPixels);
+  QCOMPARE(form.ui.a11->font().pixelSize(), formFontPixels);
+  QCOMPARE(form.size(), clientSize);
+  QCOMPARE(form.maximumSize(), clientSize);
+  QCOMPARE(form.pos(), QPoint(192, 114));  // the place is not scaled
+  QCOMPARE(form.ui.a11->geometry(), a11);
+  QCOMPARE(form.ui.Button1->geometry(), button1);
+  QCOMPARE(form.ui.X1->pos(), x1);
+  QCOMPARE(form.ui.X1->font().pixelSize(), x1FontPixels);
+  QCOMPARE(form.ui.Label1->font().pixelSize(), label1FontPixels);
+  QCOMPARE(form.ui.Label1->size(), form.ui.Label1->sizeHint());
+}
+
+SOLVE3_TEST_MAIN(TForm1Test)
+#include "Unit1Test.moc"
