@@ -1,0 +1,47 @@
+#!/bin/sh
+# Makes docs/screenshot.png: the real window under a private X server at
+# 96 dpi, after the README's example has been typed in and solved.
+#   tools/screenshot.sh [BUILD_DIR]     (default: build; run `make build` first)
+# Needs Xvfb and xdotool (the test packages) and ImageMagick's import.
+set -eu
+cd "$(dirname "$0")/.."
+program=${1:-build}/app/solve3
+[ -x "$program" ] || { echo "no $program: build it first" >&2; exit 1; }
+for tool in Xvfb xdotool xwininfo import; do
+  command -v $tool >/dev/null 2>&1 || { echo "missing $tool (apt-get install xvfb xdotool x11-utils imagemagick)" >&2; exit 1; }
+done
+
+display=:$((400 + $$ % 300))
+Xvfb "$display" -screen 0 800x600x24 -dpi 96 -nolisten tcp >/dev/null 2>&1 &
+xvfb=$!
+pid=
+trap 'kill $xvfb 2>/dev/null; [ -n "$pid" ] && kill $pid 2>/dev/null; true' EXIT
+export DISPLAY=$display
+for _ in $(seq 50); do xdotool getmouselocation >/dev/null 2>&1 && break; sleep 0.1; done
+
+QT_QPA_PLATFORM=xcb "$program" &
+pid=$!
+for _ in $(seq 100); do
+  xwininfo -root -tree 2>/dev/null | grep -q '442x446+192+114' && break
+  sleep 0.1
+done
+sleep 0.3
+
+# The window's top-left corner is at 192,114; each box is clicked near its
+# middle, emptied and typed into, row by row as a user would.
+left=192 top=114
+box() { # x y text
+  xdotool mousemove $((left + $1 + 20)) $((top + $2 + 10)) click 1 key ctrl+a BackSpace
+  xdotool type -- "$3"
+}
+box 56 40 2;    box 112 40 1;   box 168 40 -1;  box 256 40 8
+box 56 72 -3;   box 112 72 -1;  box 168 72 2;   box 256 72 -11
+box 56 104 -2;  box 112 104 1;  box 168 104 2;  box 256 104 -3
+xdotool mousemove $((left + 136 + 64)) $((top + 152 + 12)) click 1
+# Park the pointer off the window so that no button shows hover.
+xdotool mousemove 10 10
+sleep 0.5
+
+mkdir -p docs
+import -window root -crop 442x446+192+114 +repage docs/screenshot.png
+echo "wrote docs/screenshot.png"
