@@ -20,7 +20,7 @@ endif
 
 CMAKE_FLAGS = -DCMAKE_BUILD_TYPE=$(BUILD_TYPE) $(SANITIZE_FLAGS)
 
-.PHONY: all deps run test bench build fuzz
+.PHONY: all deps run test bench build fuzz package
 
 all: build
 
@@ -36,6 +36,11 @@ run: build
 
 test: build
 	ctest --test-dir $(BUILD_DIR) --output-on-failure -j $(JOBS)
+
+# A Debian package of the program, in $(BUILD_DIR)/packages.
+package: build
+	@sh tools/deps.sh package
+	cd $(BUILD_DIR) && cpack -B packages
 
 bench: deps
 	@sh tools/deps.sh bench
