@@ -89,9 +89,13 @@ TForm1::TForm1(QWidget* parent) : TForm(parent) {
   setFixedSize(size());
   move(192, 114);  // where the layout places it; Qt would leave the choice to the window manager
 
-  connect(ui.Button1, &QPushButton::clicked, this, &TForm1::Button1Click);
-  connect(ui.Button3, &QPushButton::clicked, this, &TForm1::Button3Click);
-  connect(ui.Button4, &QPushButton::clicked, this, &TForm1::Button4Click);
+  // Queued: a handler then runs as an event of its own, so an error it raises
+  // travels to the application's notify through Qt's event delivery only, not
+  // back through the button's click code, which is built without exception
+  // support and would skip its clean-up.
+  connect(ui.Button1, &QPushButton::clicked, this, &TForm1::Button1Click, Qt::QueuedConnection);
+  connect(ui.Button3, &QPushButton::clicked, this, &TForm1::Button3Click, Qt::QueuedConnection);
+  connect(ui.Button4, &QPushButton::clicked, this, &TForm1::Button4Click, Qt::QueuedConnection);
 }
 
 void TForm1::Button1Click() {

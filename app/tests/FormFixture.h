@@ -66,7 +66,11 @@ public:
     for (int i = 0; i < 12; ++i) Type(inputs[i], rowByRow[i]);
   }
 
-  static void Click(QPushButton* button) { QTest::mouseClick(button, Qt::LeftButton); }
+  // The button's handler runs as a posted event, which follows at once.
+  static void Click(QPushButton* button) {
+    QTest::mouseClick(button, Qt::LeftButton);
+    QCoreApplication::sendPostedEvents();
+  }
   void Solve() { Click(form->ui.Button1); }
 
   // Delta, DeltaX1, DeltaX2, DeltaX3, X1, X2, X3 as on show.

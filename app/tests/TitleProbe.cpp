@@ -16,8 +16,9 @@ int main(int argc, char* argv[]) {
   QString errorCaption;
   Application->MessageShown = [&](const QString& caption, const QString&) { errorCaption = caption; };
   // The boxes hold their own names at start: a solve fails and shows its box.
-  QTimer::singleShot(0, Form1->ui.Button1, &QPushButton::click);
   QTimer::singleShot(0, [&] {
+    Form1->ui.Button1->click();
+    QCoreApplication::sendPostedEvents();  // the click's handler
     std::printf("title: %s\nwindow title: %s\nerror box caption: %s\nform caption: %s\n",
                 qUtf8Printable(Application->Title()), qUtf8Printable(Form1->windowHandle()->title()),
                 qUtf8Printable(errorCaption), qUtf8Printable(Form1->Caption()));

@@ -371,6 +371,7 @@ void TForm1Test::EnterAndEscPressNothing() {
     box->setFocus(Qt::TabFocusReason);
     QTest::keyClick(box, Qt::Key(key));
   }
+  QCoreApplication::sendPostedEvents();  // where a pressed button's handler would run
 
   QCOMPARE(fixture.Outputs(), (QStringList{"", "", "", "", "X1", "X2", "X3"}));
   QCOMPARE(exits.count(), 0);
