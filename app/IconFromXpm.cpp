@@ -1,7 +1,7 @@
 // Build-time converter for Windows: the executable's icon resource is drawn
 // from the same XPM that the program carries. The output's suffix names the
 // format ("ico").
-#include <QGuiApplication>
+#include <QCoreApplication>
 #include <QImage>
 
 #include <cstdio>
@@ -11,7 +11,7 @@ int main(int argc, char* argv[]) {
     std::fprintf(stderr, "usage: %s INPUT.xpm OUTPUT.ico\n", argv[0]);
     return 2;
   }
-  QGuiApplication app(argc, argv);  // image format plugins load through it
+  QCoreApplication app(argc, argv);  // the ICO writer is a plugin, found through it
   const QImage icon(QString::fromLocal8Bit(argv[1]), "XPM");
   if (icon.isNull() || !icon.save(QString::fromLocal8Bit(argv[2]))) {
     std::fprintf(stderr, "%s: cannot convert %s to %s\n", argv[0], argv[1], argv[2]);
