@@ -150,6 +150,8 @@ void TApplication::ShowException(std::exception_ptr error) {
   box.setWindowModality(Qt::ApplicationModal);
   box.exec();
 
+  // Qt hands activation back to the box's parent itself; this covers window
+  // managers that give it elsewhere.
   if (window) window->activateWindow();
   if (focus) focus->setFocus(Qt::ActiveWindowFocusReason);
 }

@@ -39,7 +39,6 @@ public:
   void Run();
   void Minimize();
   void Terminate();
-  bool Terminated() const { return terminated_; }
 
   // Shows an error that escaped an event handler.
   void HandleException(std::exception_ptr error);
@@ -73,7 +72,6 @@ private:
   std::string decimalSeparator_ = ".";
   QPointer<TCustomForm> mainForm_;
   std::vector<QPointer<TCustomForm>> forms_;
-  bool terminated_ = false;
 };
 
 extern TApplication* Application;
