@@ -1,6 +1,7 @@
 #include "Application.h"
 
 #include <QEvent>
+#include <QFontMetrics>
 #include <QIcon>
 #include <QLocale>
 #include <QMessageBox>
@@ -45,6 +46,22 @@ std::string DecimalSeparatorFrom(const QString& decimalPoint) {
   if (decimalPoint.isEmpty()) return ".";
   const qsizetype length = decimalPoint.front().isHighSurrogate() ? 2 : 1;
   return decimalPoint.left(length).toStdString();
+}
+
+QString FittedForDisplay(const QString& text, const QFontMetrics& metrics, int maxWidth) {
+  // Measuring a megabyte of text takes seconds; no box shows more than a
+  // screenful, so a long text is cut to its ends before it is measured.
+  constexpr qsizetype kEnd = 1000;
+  QString shown = text;
+  if (shown.size() > 2 * kEnd) {
+    qsizetype head = kEnd, tail = kEnd;
+    // Never split a character that takes two UTF-16 units.
+    if (shown.at(head - 1).isHighSurrogate()) --head;
+    if (shown.at(shown.size() - tail).isLowSurrogate()) --tail;
+    shown = shown.left(head) + QChar(0x2026) + shown.right(tail);
+  }
+  if (metrics.horizontalAdvance(shown) <= maxWidth) return shown;
+  return metrics.elidedText(shown, Qt::ElideMiddle, maxWidth);
 }
 
 QString ErrorBoxText(const std::string& message) {
@@ -143,8 +160,13 @@ void TApplication::ShowException(std::exception_ptr error) {
 
   const QPointer<QWidget> window = activeWindow();
   const QPointer<QWidget> focus = focusWidget();
-  QMessageBox box(QMessageBox::Critical, title_, text, QMessageBox::Ok,
-                  window ? window.data() : mainForm_.data());
+  QWidget* owner = window ? window.data() : mainForm_.data();
+  QMessageBox box(QMessageBox::Critical, title_, QString(), QMessageBox::Ok, owner);
+  // A message that quotes a pasted megabyte would take seconds to lay out and
+  // run off the screen: the box shows its two ends, the error keeps it whole.
+  const QScreen* screen = owner ? owner->screen() : QGuiApplication::primaryScreen();
+  const int maxWidth = screen ? screen->availableGeometry().width() * 2 / 3 : 640;
+  box.setText(FittedForDisplay(text, box.fontMetrics(), maxWidth));
   // The text may hold what the user typed, which must not be read as markup.
   box.setTextFormat(Qt::PlainText);
   box.setWindowModality(Qt::ApplicationModal);

@@ -84,6 +84,13 @@ QString TitleFromExecutablePath(const QString& path);
 // "٫" stays "٫" (two bytes in UTF-8); "" gives ".".
 std::string DecimalSeparatorFrom(const QString& decimalPoint);
 
+class QFontMetrics;
+
+// What an error box shows of a text: all of it when it is at most maxWidth
+// wide in the box's font, else its beginning and end around a "…", so that
+// «'7777…7777x' is not a valid integer value.» still names the error.
+QString FittedForDisplay(const QString& text, const QFontMetrics& metrics, int maxWidth);
+
 // The text of an error box: the message, and a "." after it unless it is
 // empty or already ends in "." or a character before it.
 // "Floating point division by zero" gives "Floating point division by zero.".

@@ -41,6 +41,47 @@ public:
   }
 };
 
+// Waits for the next message box, notes what it shows and presses its OK, as
+// the user would; five seconds without a box leave found false.
+class TBoxPresser {
+public:
+  TBoxPresser() {
+    QObject::connect(&timer_, &QTimer::timeout, [this] { Poll(); });
+    timer_.start(10);
+  }
+
+  bool found = false;
+  QString title, text;
+  Qt::TextFormat format = Qt::AutoText;
+  QMessageBox::Icon icon = QMessageBox::NoIcon;
+  QMessageBox::StandardButtons buttons;
+  bool modal = false;
+  QRect frame, screen;
+
+private:
+  void Poll() {
+    auto* shown = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+    if (!shown || !shown->isVisible()) {
+      if (++waited_ > 500) timer_.stop();
+      return;
+    }
+    timer_.stop();
+    found = true;
+    title = shown->windowTitle();
+    text = shown->text();
+    format = shown->textFormat();
+    icon = shown->icon();
+    buttons = shown->standardButtons();
+    modal = shown->isModal();
+    frame = shown->frameGeometry();
+    screen = shown->screen()->availableGeometry();
+    QTest::mouseClick(shown->button(QMessageBox::Ok), Qt::LeftButton);
+  }
+
+  QTimer timer_;
+  int waited_ = 0;
+};
+
 }  // namespace
 
 class TApplicationTest : public QObject {
@@ -54,6 +95,9 @@ private slots:
   void EscapedErrorIsShownAndTheProgramGoesOn();
   void ErrorCancelsAMouseCapture();
   void ErrorBoxIsAStopBoxWithOkThatReturnsFocus();
+  void ErrorBoxShowsTheEndsOfAnOverlongText();
+  void FittedForDisplayKeepsWhatFits_data();
+  void FittedForDisplayKeepsWhatFits();
 
   void RunFollowsTheStartupShowState_data();
   void RunFollowsTheStartupShowState();
@@ -157,29 +201,7 @@ void TApplicationTest::ErrorBoxIsAStopBoxWithOkThatReturnsFocus() {
   fixture.TypeSystem(kExampleSystem);
   fixture.Type(fixture.form->ui.a11, "<b>1</b>");
 
-  struct {
-    bool found = false;
-    QString title, text;
-    Qt::TextFormat format = Qt::AutoText;
-    QMessageBox::Icon icon = QMessageBox::NoIcon;
-    QMessageBox::StandardButtons buttons;
-    bool modal = false;
-  } box;
-  QTimer okPresser;
-  int waited = 0;
-  connect(&okPresser, &QTimer::timeout, [&] {
-    auto* shown = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-    if (!shown) {
-      if (++waited > 500) okPresser.stop();  // five seconds: the box never came
-      return;
-    }
-    okPresser.stop();
-    box = {true, shown->windowTitle(), shown->text(), shown->textFormat(), shown->icon(),
-           shown->standardButtons(), shown->isModal()};
-    QTest::mouseClick(shown->button(QMessageBox::Ok), Qt::LeftButton);
-  });
-  okPresser.start(10);
-
+  TBoxPresser box;
   fixture.Solve();  // returns once the box is closed
 
   QVERIFY(box.found);
@@ -198,6 +220,56 @@ void TApplicationTest::ErrorBoxIsAStopBoxWithOkThatReturnsFocus() {
   fixture.Type(fixture.form->ui.a11, "2");
   fixture.Solve();
   QCOMPARE(fixture.Outputs(), kExampleResults);
+}
+
+void TApplicationTest::ErrorBoxShowsTheEndsOfAnOverlongText() {
+  TFormFixture fixture;
+  Application->MessageShown = nullptr;
+  QVERIFY(fixture.ShowAndActivate());
+  fixture.TypeSystem(kExampleSystem);
+  // As pasted: a megabyte on one line, no spaces.
+  const QString pasted = QString(1 << 20, u'7') + u'x';
+  fixture.form->ui.a11->setText(pasted);
+
+  TBoxPresser box;
+  fixture.Solve();
+
+  QVERIFY(box.found);
+  QVERIFY2(box.screen.contains(box.frame), "the box runs off the screen");
+  QVERIFY(box.text.startsWith("'777"));
+  QVERIFY2(box.text.endsWith("7x' is not a valid integer value."), qPrintable(box.text));
+  QVERIFY(box.text.contains(QChar(0x2026)));
+  QVERIFY(box.text.size() < 2100);
+
+  // The box is closed and the program goes on.
+  QCOMPARE(fixture.form->ui.a11->text(), pasted);
+  fixture.Type(fixture.form->ui.a11, "2");
+  fixture.Solve();
+  QCOMPARE(fixture.Outputs(), kExampleResults);
+}
+
+void TApplicationTest::FittedForDisplayKeepsWhatFits_data() {
+  QTest::addColumn<QString>("text");
+  QTest::addColumn<QString>("shown");
+  QTest::newRow("short") << "'abc' is not a valid integer value."
+                         << "'abc' is not a valid integer value.";
+  QTest::newRow("markup stays text") << "'<b>1</b>' is not a valid integer value."
+                                     << "'<b>1</b>' is not a valid integer value.";
+  // Both cuts fall inside a character from beyond the 16-bit range, which
+  // then goes whole rather than leave half of it behind.
+  const QString emoji = QString::fromUtf8("\U0001F600");
+  QTest::newRow("long, not split inside a character")
+      << QString(999, u'a') + emoji + QString(500, u'b') + emoji + QString(999, u'c')
+      << QString(999, u'a') + QChar(0x2026) + QString(999, u'c');
+}
+
+void TApplicationTest::FittedForDisplayKeepsWhatFits() {
+  QFETCH(QString, text);
+  QFETCH(QString, shown);
+  // Wide enough for the short rows and for the cut long one, so that only
+  // the cut is seen here; the box test above covers eliding to the screen.
+  const QFontMetrics metrics(QApplication::font());
+  QCOMPARE(FittedForDisplay(text, metrics, 1 << 30), shown);
 }
 
 void TApplicationTest::RunFollowsTheStartupShowState_data() {
