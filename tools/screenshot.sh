@@ -11,24 +11,14 @@ for tool in Xvfb xdotool xwininfo import; do
   command -v $tool >/dev/null 2>&1 || { echo "missing $tool (apt-get install xvfb xdotool x11-utils imagemagick)" >&2; exit 1; }
 done
 
-# Xvfb picks a free display itself and names it once it is ready.
-work=$(mktemp -d)
-Xvfb -displayfd 3 -screen 0 800x600x24 -dpi 96 -nolisten tcp 3>"$work/display" >/dev/null 2>&1 &
-xvfb=$!
+. tools/xvfb.sh
 pid=
-trap 'kill $xvfb 2>/dev/null; [ -n "$pid" ] && kill $pid 2>/dev/null; rm -rf "$work"' EXIT
-for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
-[ -s "$work/display" ] || { echo "Xvfb did not start" >&2; exit 1; }
-export DISPLAY=:$(cat "$work/display")
-# No session bus: without one libdbus would start a private daemon for the display.
-export DBUS_SESSION_BUS_ADDRESS=unix:path=/nonexistent
+trap '[ -n "$pid" ] && kill $pid 2>/dev/null; xvfb_stop' EXIT
+xvfb_start 800x600
 
-QT_QPA_PLATFORM=xcb "$program" &
+"$program" &
 pid=$!
-for _ in $(seq 100); do
-  xwininfo -root -tree 2>/dev/null | grep -q '442x446+192+114' && break
-  sleep 0.1
-done
+wait_for_form || { echo "no 442x446 window at 192,114" >&2; exit 1; }
 sleep 0.3
 
 # The window's top-left corner is at 192,114; each box is clicked near its

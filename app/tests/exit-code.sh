@@ -1,32 +1,20 @@
 #!/bin/sh
-# Starts the real program under a private X server, clicks «Выход» as a user
+# Starts the program under a private X server, clicks «Выход» as a user
 # would, and checks that the program ends by itself with exit code 0.
 #   exit-code.sh PROGRAM
 # Exits 77 (skipped) where Xvfb or xdotool is missing.
 set -eu
 program=$1
 command -v Xvfb >/dev/null 2>&1 && command -v xdotool >/dev/null 2>&1 || exit 77
+. "$(dirname "$0")/../../tools/xvfb.sh"
 
-# Xvfb picks a free display itself and names it once it is ready.
-work=$(mktemp -d)
-Xvfb -displayfd 3 -screen 0 800x600x24 -dpi 96 -nolisten tcp 3>"$work/display" >/dev/null 2>&1 &
-xvfb=$!
 pid=
-trap 'kill $xvfb 2>/dev/null; [ -n "$pid" ] && kill $pid 2>/dev/null; rm -rf "$work"' EXIT
-for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
-[ -s "$work/display" ] || { echo "Xvfb did not start" >&2; exit 1; }
-export DISPLAY=:$(cat "$work/display")
-# No session bus: without one libdbus would start a private daemon for the display.
-export DBUS_SESSION_BUS_ADDRESS=unix:path=/nonexistent
+trap '[ -n "$pid" ] && kill $pid 2>/dev/null; xvfb_stop' EXIT
+xvfb_start 800x600
 
-QT_QPA_PLATFORM=xcb "$program" &
+"$program" &
 pid=$!
-shown=
-for _ in $(seq 100); do
-  if xwininfo -root -tree 2>/dev/null | grep -q '442x446+192+114'; then shown=1; break; fi
-  sleep 0.1
-done
-[ -n "$shown" ] || { echo "FAIL: no 442x446 window at 192,114" >&2; exit 1; }
+wait_for_form || { echo "FAIL: no 442x446 window at 192,114" >&2; exit 1; }
 sleep 0.3
 
 # «Выход» is 75x25 at 312,360 in the window.

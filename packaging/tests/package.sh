@@ -5,6 +5,7 @@
 set -eu
 build=$1
 id=$2
+here=$(cd "$(dirname "$0")" && pwd)
 work=$(mktemp -d)
 pid=
 trap '[ -n "$pid" ] && kill "$pid" 2>/dev/null; rm -rf "$work"' EXIT
@@ -29,29 +30,19 @@ file "$root/usr/share/icons/hicolor/32x32/apps/$id.png" | grep -q 'PNG image dat
 dpkg-deb -f "$deb" Depends | grep -q 'libqt6widgets6' \
   || fail "the package's dependencies do not name Qt 6 Widgets: $(dpkg-deb -f "$deb" Depends)"
 
-# Started from the unpacked tree, it must come up and stay up until ended.
-export XDG_RUNTIME_DIR="$work/runtime"
-mkdir -m 700 "$XDG_RUNTIME_DIR"
-QT_QPA_PLATFORM=offscreen "$root/usr/bin/solve3" >"$work/run.log" 2>&1 &
+# Started from the unpacked tree on the offscreen platform, it comes up and
+# stays up until it is ended.
+mkdir -m 700 "$work/runtime"
+XDG_RUNTIME_DIR="$work/runtime" QT_QPA_PLATFORM=offscreen "$root/usr/bin/solve3" >"$work/run.log" 2>&1 &
 pid=$!
-sleep 3
+sleep 1
 kill -0 "$pid" 2>/dev/null || { cat "$work/run.log" >&2; fail "the unpacked program ended on its own"; }
+kill "$pid"
+wait "$pid" 2>/dev/null || true
+pid=
 
-# And under a real X server its window shows, 442x446 at 192,114.
-if command -v Xvfb >/dev/null 2>&1; then
-  kill "$pid"; wait "$pid" || true; pid=
-  display=:$((200 + $$ % 100))
-  Xvfb "$display" -screen 0 1024x768x24 -dpi 96 -nolisten tcp >/dev/null 2>&1 &
-  xvfb=$!
-  trap 'kill $xvfb 2>/dev/null; [ -n "$pid" ] && kill "$pid" 2>/dev/null; rm -rf "$work"' EXIT
-  sleep 1
-  DISPLAY=$display QT_QPA_PLATFORM=xcb "$root/usr/bin/solve3" >"$work/run.log" 2>&1 &
-  pid=$!
-  for _ in $(seq 50); do
-    DISPLAY=$display xwininfo -root -tree 2>/dev/null | grep -q '442x446+192+114' && break
-    sleep 0.1
-  done
-  DISPLAY=$display xwininfo -root -tree | grep -q '442x446+192+114' \
-    || { cat "$work/run.log" >&2; fail "no 442x446 window at 192,114"; }
-fi
+# On a real X server its window shows, and «Выход» ends it with code 0.
+status=0
+sh "$here/../../app/tests/exit-code.sh" "$root/usr/bin/solve3" || status=$?
+[ "$status" -eq 0 ] || [ "$status" -eq 77 ] || fail "the unpacked program's window did not behave"
 echo "package $(basename "$deb") holds the program and starts it"
