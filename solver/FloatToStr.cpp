@@ -1,8 +1,12 @@
 #include "solver/FloatToStr.h"
 
+#include <algorithm>
 #include <array>
+#include <bit>
 #include <charconv>
 #include <cmath>
+#include <cstdint>
+#include <limits>
 #include <system_error>
 
 namespace {
@@ -16,27 +20,32 @@ struct TDigits {
   int exponent;
 };
 
-// Rounds from 18 significant digits on the 16th alone, so 0.99999999999999989
-// ("999999999999999889") becomes 1 and 2/3 ends in ...667.
-TDigits ShownDigits(double magnitude) {
-  // "d.ddddddddddddddddde-XXX": 18 digits, correctly rounded, locale-free.
-  std::array<char, 32> buffer;
-  auto [end, ec] = std::to_chars(buffer.data(), buffer.data() + buffer.size(), magnitude,
-                                 std::chars_format::scientific, 17);
-  (void)ec;  // 32 characters always hold it.
+// Up to 18 significant digits, padded with zeros.
+using TEighteen = std::array<char, 18>;
 
-  std::array<char, 18> all;
-  all[0] = buffer[0];
-  for (int i = 1; i < 18; ++i) all[i] = buffer[i + 1];
-  // buffer[19] is 'e', buffer[20] the exponent's sign, which from_chars won't take.
+// Reads "d.ddd...e-XX" as to_chars writes it in scientific form: the digits
+// without the point into all, and the exponent.
+int SplitScientific(const char* text, const char* end, TEighteen& all) {
+  all.fill('0');
+  all[0] = text[0];
+  const char* e = text + 1;
+  if (*e == '.') {
+    const char* digits = e + 1;
+    e = std::find(digits, end, 'e');
+    std::copy(digits, e, all.begin() + 1);
+  }
+  // from_chars won't take the exponent's sign.
   int exponent = 0;
-  std::from_chars(buffer.data() + 21, end, exponent);
-  if (buffer[20] == '-') exponent = -exponent;
+  std::from_chars(e + 2, end, exponent);
+  return e[1] == '-' ? -exponent : exponent;
+}
 
+// Keeps the first 15 of all's digits, one added to the 15th when round is set.
+TDigits KeepFifteen(const TEighteen& all, int exponent, bool round) {
   TDigits result{};
   result.exponent = exponent + 1;
   for (int i = 0; i < kShownDigits; ++i) result.digit[i] = all[i];
-  if (all[kShownDigits] >= '5') {
+  if (round) {
     int i = kShownDigits - 1;
     while (i >= 0 && result.digit[i] == '9') result.digit[i--] = '0';
     if (i >= 0) {
@@ -52,37 +61,191 @@ TDigits ShownDigits(double magnitude) {
   return result;
 }
 
+// Rounds from 18 significant digits on the 16th alone, so 0.99999999999999989
+// ("999999999999999889") becomes 1 and 2/3 ends in ...667.
+TDigits ShownDigitsFromEighteen(double magnitude) {
+  // "d.ddddddddddddddddde-XXX": 18 digits, correctly rounded, locale-free.
+  std::array<char, 32> buffer;
+  auto [end, ec] = std::to_chars(buffer.data(), buffer.data() + buffer.size(), magnitude,
+                                 std::chars_format::scientific, 17);
+  (void)ec;  // 32 characters always hold it.
+  TEighteen all;
+  const int exponent = SplitScientific(buffer.data(), end, all);
+  return KeepFifteen(all, exponent, all[kShownDigits] >= '5');
+}
+
+using TWide = unsigned __int128;
+
+constexpr auto kPowersOfTen = [] {
+  std::array<TWide, 39> powers{};
+  powers[0] = 1;
+  for (std::size_t i = 1; i < powers.size(); ++i) powers[i] = powers[i - 1] * 10;
+  return powers;
+}();
+
+constexpr std::uint64_t kEighteenDigits = 1000000000000000000u;
+
+// 128 bits reach the exact 18 digits for binary exponents -16 to 126, about
+// 1,5E-5 up to 1,7E38: every determinant and most unknowns.
+bool FitsInIntegers(int binaryExponent) { return binaryExponent >= -16 && binaryExponent <= 126; }
+
+// magnitude = m * 2^(e - 52), m below 2^53: its 18 significant digits as one
+// integer N, rounded half to even as to_chars rounds them, and exponent E
+// with 10^(E - 1) <= magnitude < 10^E.
+//  - Below 2^52 it is m / 2^s with s = 52 - e up to 68, and m * 10^(18 - E)
+//    stays below 2^127: a shift splits it into N and the part that rounds N.
+//  - From 2^52 on it is a whole number below 2^127: dividing it by
+//    10^(E - 18) gives N and the remainder; below 10^18 it is exact.
+std::uint64_t EighteenDigitsByIntegers(std::uint64_t m, int e, int& exponent) {
+  // 2^e <= magnitude < 2^(e + 1), so E is this or one more; 78913 / 2^18 is
+  // log10 2 closely enough for the floor to be exact.
+  exponent = ((e * 78913) >> 18) + 1;
+  if (e < 52) {
+    const int s = 52 - e;
+    TWide scaled = m * kPowersOfTen[18 - exponent];
+    if ((scaled >> s) >= kEighteenDigits) scaled = m * kPowersOfTen[18 - ++exponent];
+    const auto eighteen = static_cast<std::uint64_t>(scaled >> s);
+    const TWide rest = scaled - (static_cast<TWide>(eighteen) << s);
+    const TWide half = TWide(1) << (s - 1);
+    return eighteen + (rest > half || (rest == half && (eighteen & 1)));
+  }
+  const TWide whole = static_cast<TWide>(m) << (e - 52);
+  if (whole >= kPowersOfTen[exponent]) ++exponent;
+  if (exponent <= 18)
+    return static_cast<std::uint64_t>(whole) * static_cast<std::uint64_t>(kPowersOfTen[18 - exponent]);
+  const TWide divisor = kPowersOfTen[exponent - 18];
+  const auto eighteen = static_cast<std::uint64_t>(whole / divisor);
+  const TWide rest = whole - eighteen * divisor;
+  return eighteen + (2 * rest > divisor || (2 * rest == divisor && (eighteen & 1)));
+}
+
+// value's last count digits, leading zeros included, into out[0..count).
+void WriteDigits(std::uint32_t value, char* out, int count) {
+  static constexpr char kPairs[] =
+      "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+      "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+      "8081828384858687888990919293949596979899";
+  for (; count >= 2; count -= 2) {
+    const std::uint32_t pair = value % 100;
+    value /= 100;
+    out[count - 2] = kPairs[2 * pair];
+    out[count - 1] = kPairs[2 * pair + 1];
+  }
+  if (count == 1) out[0] = static_cast<char>('0' + value % 10);
+}
+
+// The 16th-digit rule on N: adding 500 and dropping three digits.
+TDigits ShownDigitsByIntegers(std::uint64_t m, int e) {
+  int exponent = 0;
+  std::uint64_t fifteen = (EighteenDigitsByIntegers(m, e, exponent) + 500) / 1000;
+  if (fifteen >= 1000000000000000u) {  // the carry ran through all fifteen
+    fifteen /= 10;
+    ++exponent;
+  }
+  TDigits result{};
+  result.exponent = exponent;
+  // 32-bit halves: seven digits and eight.
+  WriteDigits(static_cast<std::uint32_t>(fifteen / 100000000), result.digit.data(), 7);
+  WriteDigits(static_cast<std::uint32_t>(fifteen % 100000000), result.digit.data() + 7, 8);
+  result.count = kShownDigits;
+  while (result.count > 1 && result.digit[result.count - 1] == '0') --result.count;
+  return result;
+}
+
+// The digits of any finite, non-zero magnitude. Where 128 bits suffice they
+// come from integer arithmetic; elsewhere mostly from the shortest text that
+// reads back as the value, which to_chars finds about three times faster
+// than 18 exact digits.
+//
+// In units of the 18th digit, the rule rounds up exactly when the value's
+// digits past the 15th reach 499.5. The shortest text S has at most 17
+// digits, so its own tail t is a multiple of ten, and S lies within half an
+// ulp of the value. With S as the 18-digit integer N and the value's 53-bit
+// significand m, half an ulp is N / (2m) of those units (to within far less
+// than one). When t is further than that from 499.5, the value and S are on
+// the same side and S decides; close to it, and for denormals, whose ulp is
+// wide for their size, the exact 18 digits do. Across a power of ten the
+// nearest step of the rule is 50 units away, more than any half ulp, so S's
+// own exponent is right too.
+TDigits ShownDigits(double magnitude) {
+  if (magnitude < std::numeric_limits<double>::min()) return ShownDigitsFromEighteen(magnitude);
+  const auto bits = std::bit_cast<std::uint64_t>(magnitude);
+  const int binaryExponent = static_cast<int>(bits >> 52) - 1023;
+  const std::uint64_t significand = (bits & ((std::uint64_t(1) << 52) - 1)) | (std::uint64_t(1) << 52);
+  if (FitsInIntegers(binaryExponent)) return ShownDigitsByIntegers(significand, binaryExponent);
+
+  std::array<char, 32> buffer;
+  auto [end, ec] = std::to_chars(buffer.data(), buffer.data() + buffer.size(), magnitude,
+                                 std::chars_format::scientific);
+  (void)ec;
+  TEighteen all;
+  const int exponent = SplitScientific(buffer.data(), end, all);
+
+  // N is bounded from its first four digits, at most 10^14 too big: that
+  // moves N / (2m) by less than 0.02.
+  std::uint64_t leading = 0;
+  for (int i = 0; i < 4; ++i) leading = leading * 10 + static_cast<std::uint64_t>(all[i] - '0');
+  const std::uint64_t eighteenBound = (leading + 1) * 100000000000000u;
+  const int tail = (all[15] - '0') * 100 + (all[16] - '0') * 10;
+  // |t - 499.5| <= N / (2m) + 2, multiplied out by 2m: under 2^63 either side.
+  const std::uint64_t twiceDistance = tail >= 500 ? 2 * tail - 999 : 999 - 2 * tail;
+  if (twiceDistance * significand <= eighteenBound + 4 * significand)
+    return ShownDigitsFromEighteen(magnitude);
+  return KeepFifteen(all, exponent, tail >= 500);
+}
+
 // Fixed from 0,0001 up to 15 integer digits; 0,00001 gives 1E-5.
 bool UsesFixedNotation(int exponent) { return exponent >= -3 && exponent <= kShownDigits; }
 
-void AppendFixed(std::string& out, const TDigits& d, std::string_view separator) {
+// Writes the text into out, which has room for it; returns its end.
+char* WriteFixed(char* out, const TDigits& d, std::string_view separator) {
   if (d.exponent >= 1) {
-    for (int i = 0; i < d.exponent; ++i) out += i < d.count ? d.digit[i] : '0';
+    const int whole = std::min(d.exponent, d.count);
+    out = std::copy_n(d.digit.data(), whole, out);
+    out = std::fill_n(out, d.exponent - whole, '0');
     if (d.count > d.exponent) {
-      out += separator;
-      out.append(d.digit.data() + d.exponent, d.count - d.exponent);
+      out = std::copy(separator.begin(), separator.end(), out);
+      out = std::copy_n(d.digit.data() + d.exponent, d.count - d.exponent, out);
     }
   } else {
-    out += '0';
-    out += separator;
-    out.append(-d.exponent, '0');
-    out.append(d.digit.data(), d.count);
+    *out++ = '0';
+    out = std::copy(separator.begin(), separator.end(), out);
+    out = std::fill_n(out, -d.exponent, '0');
+    out = std::copy_n(d.digit.data(), d.count, out);
   }
+  return out;
 }
 
-void AppendScientific(std::string& out, const TDigits& d, std::string_view separator) {
-  out += d.digit[0];
+char* WriteScientific(char* out, const TDigits& d, std::string_view separator) {
+  *out++ = d.digit[0];
   if (d.count > 1) {
-    out += separator;
-    out.append(d.digit.data() + 1, d.count - 1);
+    out = std::copy(separator.begin(), separator.end(), out);
+    out = std::copy_n(d.digit.data() + 1, d.count - 1, out);
   }
-  out += 'E';
-  int power = d.exponent - 1;
-  if (power < 0) out += '-';
-  std::array<char, 8> buffer;
-  auto [end, ec] = std::to_chars(buffer.data(), buffer.data() + buffer.size(), std::abs(power));
-  (void)ec;
-  out.append(buffer.data(), end);
+  *out++ = 'E';
+  const int power = d.exponent - 1;
+  if (power < 0) *out++ = '-';
+  // At most three digits: 1E-323 to 1,79769313486232E308.
+  return std::to_chars(out, out + 3, std::abs(power)).ptr;
+}
+
+// Whole numbers below 10^15, every determinant the solve is likely to show:
+// all their digits are significant and the text is the integer itself.
+bool IsSmallWholeNumber(double magnitude) {
+  return magnitude < 1e15 &&
+         static_cast<double>(static_cast<std::uint64_t>(magnitude)) == magnitude;
+}
+
+// A text too long for the string's own buffer gets three characters to
+// spare, so that a label in front, like the solve's "X1=", costs no second
+// allocation.
+std::string Text(const char* first, const char* end) {
+  constexpr std::size_t kRoomForLabel = 3;
+  const auto length = static_cast<std::size_t>(end - first);
+  std::string text;
+  if (length > text.capacity()) text.reserve(length + kRoomForLabel);
+  text.assign(first, length);
+  return text;
 }
 
 }  // namespace
@@ -92,13 +255,29 @@ std::string FloatToStr(double value, std::string_view decimalSeparator) {
   if (std::isinf(value)) return value < 0 ? "-INF" : "INF";
   if (value == 0) return "0";  // -0 too
 
-  std::string out;
-  out.reserve(24 + decimalSeparator.size());
-  if (value < 0) out += '-';
-  TDigits digits = ShownDigits(std::fabs(value));
-  if (UsesFixedNotation(digits.exponent))
-    AppendFixed(out, digits, decimalSeparator);
-  else
-    AppendScientific(out, digits, decimalSeparator);
+  const double magnitude = std::fabs(value);
+  if (IsSmallWholeNumber(magnitude)) {
+    std::array<char, 17> buffer;
+    char* first = buffer.data() + 1;
+    char* end = std::to_chars(first, buffer.data() + buffer.size(),
+                              static_cast<std::uint64_t>(magnitude)).ptr;
+    if (value < 0) *--first = '-';
+    return Text(first, end);
+  }
+
+  const TDigits digits = ShownDigits(magnitude);
+  auto write = [&](char* out) {
+    if (value < 0) *out++ = '-';
+    return UsesFixedNotation(digits.exponent) ? WriteFixed(out, digits, decimalSeparator)
+                                              : WriteScientific(out, digits, decimalSeparator);
+  };
+  // The longest, "-0,000" and 15 digits or "-d,ddddddddddddddE-324", is 21
+  // characters and the separator. Built on the stack, a short text needs no
+  // allocation at all.
+  const std::size_t longest = 21 + decimalSeparator.size();
+  std::array<char, 32> buffer;
+  if (longest <= buffer.size()) return Text(buffer.data(), write(buffer.data()));
+  std::string out(longest, '\0');
+  out.resize(static_cast<std::size_t>(write(out.data()) - out.data()));
   return out;
 }

@@ -1,6 +1,9 @@
 #include "solver/SolveByCramer.h"
 
+#include <algorithm>
 #include <bit>
+#include <cstdint>
+#include <limits>
 #include <cmath>
 
 #include "solver/Errors.h"
@@ -15,11 +18,25 @@ namespace {
 using TExact = __int128;
 using TExactMagnitude = unsigned __int128;
 
-TExact Det3(TExact m11, TExact m12, TExact m13,
-            TExact m21, TExact m22, TExact m23,
-            TExact m31, TExact m32, TExact m33) {
-  return m11 * m22 * m33 + m21 * m32 * m13 + m12 * m23 * m31
-       - m31 * m22 * m13 - m12 * m21 * m33 - m32 * m23 * m11;
+// The first two factors multiply exactly in 64 bits, so only the third needs
+// a (single, widening) 128-bit multiply.
+TExact Product(std::int32_t a, std::int32_t b, std::int32_t c) {
+  return static_cast<TExact>(std::int64_t{a} * b) * c;
+}
+
+TExact Det3(std::int32_t m11, std::int32_t m12, std::int32_t m13,
+            std::int32_t m21, std::int32_t m22, std::int32_t m23,
+            std::int32_t m31, std::int32_t m32, std::int32_t m33) {
+  return Product(m11, m22, m33) + Product(m21, m32, m13) + Product(m12, m23, m31)
+       - Product(m31, m22, m13) - Product(m12, m21, m33) - Product(m32, m23, m11);
+}
+
+// Correctly rounded either way; from 64 bits it is one instruction.
+double ToDouble(TExact v) {
+  using TInt64 = std::numeric_limits<std::int64_t>;
+  if (v >= TInt64::min() && v <= TInt64::max())
+    return static_cast<double>(static_cast<std::int64_t>(v));
+  return static_cast<double>(v);
 }
 
 TExactMagnitude Magnitude(TExact v) {
@@ -31,34 +48,41 @@ int BitWidth(TExactMagnitude v) {
   return high ? 64 + std::bit_width(high) : std::bit_width(static_cast<std::uint64_t>(v));
 }
 
-// Below 2^53 both convert exactly and one IEEE division rounds once; beyond,
-// long division gives 54 quotient bits and a sticky bit, rounded half to even.
+// Below 2^53 both convert exactly and one IEEE division rounds once. Beyond,
+// 128-bit division steps collect at least 55 quotient bits and whether
+// anything remains, which then round half to even as the hardware would.
 double NearestQuotient(TExact numerator, TExact denominator) {
   TExactMagnitude num = Magnitude(numerator), den = Magnitude(denominator);
   constexpr TExactMagnitude kExactInDouble = TExactMagnitude(1) << 53;
   if (num <= kExactInDouble && den <= kExactInDouble)
-    return static_cast<double>(numerator) / static_cast<double>(denominator);
+    return ToDouble(numerator) / ToDouble(denominator);
 
-  // Align so that den <= num < 2 den; the quotient is then 2^shift times 1.xxx.
-  int shift = BitWidth(num) - BitWidth(den);
-  if (shift >= 0) den <<= shift; else num <<= -shift;
-  if (num < den) {
-    num <<= 1;
-    --shift;
+  // num / den = (bits + rest / den) / 2^scale, rest < den after the first
+  // step. Each step shifts the remainder up as far as 128 bits allow, and
+  // its quotient digits (below 2^shift, as rest < den) fill the bits that
+  // the shift freed. The first step yields at least 128 - 96 bits, any other
+  // at least as many, so two steps always reach 55.
+  TExactMagnitude bits = 0, rest = num;
+  int scale = 0;
+  do {
+    const int shift = std::min(128 - BitWidth(rest), 127 - BitWidth(bits));
+    const TExactMagnitude shifted = rest << shift;
+    const TExactMagnitude digits = shifted / den;
+    rest = shifted - digits * den;
+    bits = (bits << shift) | digits;
+    scale += shift;
+  } while (rest != 0 && BitWidth(bits) < 55);
+
+  // Keep 53 bits; the first dropped one is the round bit, the others and
+  // any remainder are sticky.
+  const int drop = std::max(BitWidth(bits) - 53, 0);
+  auto mantissa = static_cast<std::uint64_t>(bits >> drop);
+  if (drop > 0) {
+    const bool roundBit = (bits >> (drop - 1)) & 1;
+    const bool sticky = rest != 0 || (bits & ((TExactMagnitude(1) << (drop - 1)) - 1)) != 0;
+    if (roundBit && (sticky || (mantissa & 1))) ++mantissa;  // may reach 2^53: still exact
   }
-  std::uint64_t bits = 0;
-  for (int i = 0; i < 54; ++i) {
-    bits <<= 1;
-    if (num >= den) {
-      num -= den;
-      bits |= 1;
-    }
-    num <<= 1;
-  }
-  const bool roundBit = bits & 1, sticky = num != 0;
-  bits >>= 1;
-  if (roundBit && (sticky || (bits & 1))) ++bits;  // may reach 2^53: still exact
-  double quotient = std::ldexp(static_cast<double>(bits), shift - 52);
+  double quotient = std::ldexp(static_cast<double>(mantissa), drop - scale);
   return (numerator < 0) != (denominator < 0) ? -quotient : quotient;
 }
 
@@ -102,10 +126,10 @@ std::array<std::string, 7> SolveByCramer(const std::array<std::string, 12>& text
   const TExact deltaX3 = Det3(c.a11, c.a12, c.b1, c.a21, c.a22, c.b2, c.a31, c.a32, c.b3);
 
   TCramerSolution s;
-  s.Delta = static_cast<double>(delta);  // correctly rounded to the nearest double
-  s.DeltaX1 = static_cast<double>(deltaX1);
-  s.DeltaX2 = static_cast<double>(deltaX2);
-  s.DeltaX3 = static_cast<double>(deltaX3);
+  s.Delta = ToDouble(delta);  // correctly rounded to the nearest double
+  s.DeltaX1 = ToDouble(deltaX1);
+  s.DeltaX2 = ToDouble(deltaX2);
+  s.DeltaX3 = ToDouble(deltaX3);
   s.X1 = CheckedQuotient(deltaX1, delta);
   s.X2 = CheckedQuotient(deltaX2, delta);
   s.X3 = CheckedQuotient(deltaX3, delta);

@@ -36,22 +36,23 @@ std::size_t HexPrefixLength(std::string_view rest) {
 }  // namespace
 
 std::int32_t StrToInt(std::string_view text) {
-  std::size_t pos = text.find_first_not_of(' ');
-  if (pos == std::string_view::npos) Reject(text);
+  const char* p = text.data();
+  const char* const end = p + text.size();
+  while (p != end && *p == ' ') ++p;
+  if (p == end) Reject(text);
 
   bool negative = false;
-  if (text[pos] == '+' || text[pos] == '-') {
-    negative = text[pos] == '-';
-    ++pos;
+  if (*p == '+' || *p == '-') {
+    negative = *p == '-';
+    ++p;
   }
-  std::string_view rest = text.substr(pos);
 
-  if (std::size_t prefix = HexPrefixLength(rest)) {
-    std::string_view digits = rest.substr(prefix);
-    if (digits.empty()) Reject(text);
+  if (std::size_t prefix = HexPrefixLength(std::string_view(p, static_cast<std::size_t>(end - p)))) {
+    p += prefix;
+    if (p == end) Reject(text);
     std::uint32_t value = 0;
-    for (char c : digits) {
-      int digit = HexDigit(c);
+    for (; p != end; ++p) {
+      int digit = HexDigit(*p);
       // Past $0FFFFFFF the next *16 would lose the top digit; leading zeros
       // never get here, so "$00000000FF" is 255.
       if (digit < 0 || value > 0x0FFFFFFFu) Reject(text);
@@ -62,12 +63,14 @@ std::int32_t StrToInt(std::string_view text) {
     return static_cast<std::int32_t>(value);
   }
 
-  if (rest.empty()) Reject(text);
+  if (p == end) Reject(text);
   std::uint32_t magnitude = 0;
-  for (char c : rest) {
+  for (; p != end; ++p) {
+    // One unsigned compare rejects everything below '0' and above '9'.
+    const auto digit = static_cast<std::uint32_t>(static_cast<unsigned char>(*p)) - '0';
     // Past 214748364 the next *10 leaves the 32-bit range; reject before multiplying.
-    if (c < '0' || c > '9' || magnitude > 214748364u) Reject(text);
-    magnitude = magnitude * 10 + static_cast<std::uint32_t>(c - '0');
+    if (digit > 9 || magnitude > 214748364u) Reject(text);
+    magnitude = magnitude * 10 + digit;
   }
   if (magnitude > (negative ? 2147483648u : 2147483647u)) Reject(text);
   return static_cast<std::int32_t>(negative ? 0u - magnitude : magnitude);
