@@ -46,7 +46,7 @@ bench: deps
 	@sh tools/deps.sh bench
 	cmake -S . -B build-bench -DCMAKE_BUILD_TYPE=Release -DSOLVE3_BUILD_BENCH=ON
 	cmake --build build-bench -j $(JOBS)
-	build-bench/bench/solver_bench
+	sh bench/ratios.sh build-bench/bench/solver_bench
 
 # Each fuzzer runs FUZZ_SECONDS on its own corpus in build-fuzz, seeded from
 # solver/fuzz/seeds; a crash or failed check leaves the input in build-fuzz/artifacts.
