@@ -1,8 +1,8 @@
 #!/bin/sh
 # Runs the solver benchmark and says what its figures mean: each conversion
 # against the standard one on the same inputs in the same run, and solves per
-# second. Medians of five repetitions, since one run on a busy machine can be
-# far off.
+# second. Medians of five repetitions, shuffled among the benchmarks, so that
+# a busy spell on the machine hits both sides of a ratio alike.
 # Usage: bench/ratios.sh [SOLVER_BENCH [BENCHMARK_OPTIONS...]]
 set -eu
 
@@ -11,7 +11,8 @@ bench=${1:-build-bench/bench/solver_bench}
 json=$(mktemp)
 trap 'rm -f "$json"' EXIT
 
-"$bench" --benchmark_repetitions=5 --benchmark_report_aggregates_only=true \
+"$bench" --benchmark_repetitions=5 --benchmark_enable_random_interleaving=true \
+  --benchmark_report_aggregates_only=true \
   --benchmark_out="$json" --benchmark_out_format=json "$@"
 
 python3 - "$json" <<'EOF'

@@ -114,6 +114,8 @@ INSTANTIATE_TEST_SUITE_P(Scientific, FloatToStrUnderCommaLocale, testing::Values
     TFormat{1e15, ",", "1E15"},
     TFormat{1234567890123456.0, ",", "1,23456789012346E15"},
     TFormat{std::ldexp(1.0, 53), ",", "9,00719925474099E15"},
+    TFormat{std::ldexp(1.0, -17), ",", "7,62939453125E-6"},
+    TFormat{std::ldexp(1.0, 100), ",", "1,26765060022823E30"},
     TFormat{1e300, ",", "1E300"},
     TFormat{1e-300, ",", "1E-300"}));
 
@@ -139,7 +141,15 @@ INSTANTIATE_TEST_SUITE_P(Rounding, FloatToStrUnderCommaLocale, testing::Values(
     // 45/158 is the double 0.28481012658227849998...; at 18 digits that is
     // ...2785000, so the 16th digit is 5 and rounds up. Rounding the full
     // expansion straight to 15 digits would give ...278.
-    TFormat{45.0 / 158, ",", "0,284810126582279"}));
+    TFormat{45.0 / 158, ",", "0,284810126582279"},
+    // 6.7518904754323745763...E254 and 6.9512138218385746192...E-146: the
+    // 16th digit is 4. Their shortest texts, 6.751890475432375E254 and
+    // 6.951213821838575E-146, end in 5 and would round up.
+    TFormat{6.751890475432375e254, ",", "6,75189047543237E254"},
+    TFormat{6.951213821838575e-146, ",", "6,95121382183857E-146"},
+    // The whole number 15219922232581549981696: its 18 digits are
+    // ...815499|81696, which round to ...815500, so the 16th digit is 5.
+    TFormat{15219922232581549981696.0, ",", "1,52199222325816E22"}));
 
 INSTANTIATE_TEST_SUITE_P(Separator, FloatToStrUnderCommaLocale, testing::Values(
     TFormat{0.5, ".", "0.5"},
