@@ -3,8 +3,10 @@
 #include <QEvent>
 #include <QFontMetrics>
 #include <QIcon>
+#include <QImage>
 #include <QLocale>
 #include <QMessageBox>
+#include <QPixmap>
 #include <QScreen>
 #include <QWidget>
 
@@ -15,6 +17,12 @@
 TApplication* Application = nullptr;
 
 namespace {
+
+// MAINICON. XPM is C source, so the picture is compiled in as data and Qt's
+// own XPM reader draws it: read as a file or a resource, the same picture
+// had Qt load its image plugins, libjpeg and the MIME database at every
+// start, a third of the time to the first frame.
+#include "solve3.xpm"
 
 // The form applies its own pixels-per-inch rule; Qt's high-DPI scaling on top
 // of it would scale the window a second time. It must be off before the
@@ -90,15 +98,12 @@ TApplication::~TApplication() {
 }
 
 void TApplication::Initialize() {
-  // The icon is compiled into the library that holds this class, and a
-  // static library's resources register only when asked to.
-  Q_INIT_RESOURCE(solve3);
   setApplicationVersion(QStringLiteral(SOLVE3_VERSION));
 
   ReadRegionalSettings();
   title_ = TitleFromExecutablePath(applicationFilePath());
   setApplicationDisplayName(title_);
-  setWindowIcon(QIcon(QStringLiteral(":/MAINICON")));
+  setWindowIcon(QIcon(QPixmap::fromImage(QImage(solve3_xpm))));
 }
 
 void TApplication::AdoptForm(TCustomForm* form) {
