@@ -48,6 +48,15 @@ void UseDesignPixelHeights(QWidget& form) {
     if (control->testAttribute(Qt::WA_SetFont)) toPixels(*control);
 }
 
+// The heading and the credit never change and their faces hold every letter
+// of them, so they need no fallback faces; working out a face's fallbacks is
+// the dearest step of loading a font, and these two faces serve nothing else.
+void WithoutFallbackFaces(QWidget& label) {
+  QFont font = label.font();
+  font.setStyleStrategy(QFont::NoFontMerging);
+  label.setFont(font);
+}
+
 // The form font grows with the screen's pixels per inch as the system's would.
 // The layout follows only when the text that font draws is then taller or
 // shorter than at 96 ppi, and by exactly that ratio of text heights, so that
@@ -84,6 +93,8 @@ TForm1::TForm1(QWidget* parent) : TForm(parent) {
   // managers refuse to minimize a frameless window.
   setWindowFlags(Qt::Window | Qt::FramelessWindowHint | Qt::WindowMinimizeButtonHint);
   UseDesignPixelHeights(*this);
+  WithoutFallbackFaces(*ui.Label1);
+  WithoutFallbackFaces(*ui.Label6);
   ScaleForPixelsPerInch(*this, Application->PixelsPerInch());
   for (TLabel* label : findChildren<TLabel*>()) label->adjustSize();
   setFixedSize(size());
