@@ -62,7 +62,9 @@ TDigits KeepFifteen(const TEighteen& all, int exponent, bool round) {
 }
 
 // Rounds from 18 significant digits on the 16th alone, so 0.99999999999999989
-// ("999999999999999889") becomes 1 and 2/3 ends in ...667.
+// ("999999999999999889") becomes 1 and 2/3 ends in ...667. The standard
+// library gives those 18 digits correctly rounded and locale-free; a digit
+// generator of our own would be one more thing to get exactly right.
 TDigits ShownDigitsFromEighteen(double magnitude) {
   // "d.ddddddddddddddddde-XXX": 18 digits, correctly rounded, locale-free.
   std::array<char, 32> buffer;
@@ -74,88 +76,9 @@ TDigits ShownDigitsFromEighteen(double magnitude) {
   return KeepFifteen(all, exponent, all[kShownDigits] >= '5');
 }
 
-using TWide = unsigned __int128;
-
-constexpr auto kPowersOfTen = [] {
-  std::array<TWide, 39> powers{};
-  powers[0] = 1;
-  for (std::size_t i = 1; i < powers.size(); ++i) powers[i] = powers[i - 1] * 10;
-  return powers;
-}();
-
-constexpr std::uint64_t kEighteenDigits = 1000000000000000000u;
-
-// 128 bits reach the exact 18 digits for binary exponents -16 to 126, about
-// 1,5E-5 up to 1,7E38: every determinant and most unknowns.
-bool FitsInIntegers(int binaryExponent) { return binaryExponent >= -16 && binaryExponent <= 126; }
-
-// magnitude = m * 2^(e - 52), m below 2^53: its 18 significant digits as one
-// integer N, rounded half to even as to_chars rounds them, and exponent E
-// with 10^(E - 1) <= magnitude < 10^E.
-//  - Below 2^52 it is m / 2^s with s = 52 - e up to 68, and m * 10^(18 - E)
-//    stays below 2^127: a shift splits it into N and the part that rounds N.
-//  - From 2^52 on it is a whole number below 2^127: dividing it by
-//    10^(E - 18) gives N and the remainder; below 10^18 it is exact.
-std::uint64_t EighteenDigitsByIntegers(std::uint64_t m, int e, int& exponent) {
-  // 2^e <= magnitude < 2^(e + 1), so E is this or one more; 78913 / 2^18 is
-  // log10 2 closely enough for the floor to be exact.
-  exponent = ((e * 78913) >> 18) + 1;
-  if (e < 52) {
-    const int s = 52 - e;
-    TWide scaled = m * kPowersOfTen[18 - exponent];
-    if ((scaled >> s) >= kEighteenDigits) scaled = m * kPowersOfTen[18 - ++exponent];
-    const auto eighteen = static_cast<std::uint64_t>(scaled >> s);
-    const TWide rest = scaled - (static_cast<TWide>(eighteen) << s);
-    const TWide half = TWide(1) << (s - 1);
-    return eighteen + (rest > half || (rest == half && (eighteen & 1)));
-  }
-  const TWide whole = static_cast<TWide>(m) << (e - 52);
-  if (whole >= kPowersOfTen[exponent]) ++exponent;
-  if (exponent <= 18)
-    return static_cast<std::uint64_t>(whole) * static_cast<std::uint64_t>(kPowersOfTen[18 - exponent]);
-  const TWide divisor = kPowersOfTen[exponent - 18];
-  const auto eighteen = static_cast<std::uint64_t>(whole / divisor);
-  const TWide rest = whole - eighteen * divisor;
-  return eighteen + (2 * rest > divisor || (2 * rest == divisor && (eighteen & 1)));
-}
-
-// value's last count digits, leading zeros included, into out[0..count).
-void WriteDigits(std::uint32_t value, char* out, int count) {
-  static constexpr char kPairs[] =
-      "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
-      "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
-      "8081828384858687888990919293949596979899";
-  for (; count >= 2; count -= 2) {
-    const std::uint32_t pair = value % 100;
-    value /= 100;
-    out[count - 2] = kPairs[2 * pair];
-    out[count - 1] = kPairs[2 * pair + 1];
-  }
-  if (count == 1) out[0] = static_cast<char>('0' + value % 10);
-}
-
-// The 16th-digit rule on N: adding 500 and dropping three digits.
-TDigits ShownDigitsByIntegers(std::uint64_t m, int e) {
-  int exponent = 0;
-  std::uint64_t fifteen = (EighteenDigitsByIntegers(m, e, exponent) + 500) / 1000;
-  if (fifteen >= 1000000000000000u) {  // the carry ran through all fifteen
-    fifteen /= 10;
-    ++exponent;
-  }
-  TDigits result{};
-  result.exponent = exponent;
-  // 32-bit halves: seven digits and eight.
-  WriteDigits(static_cast<std::uint32_t>(fifteen / 100000000), result.digit.data(), 7);
-  WriteDigits(static_cast<std::uint32_t>(fifteen % 100000000), result.digit.data() + 7, 8);
-  result.count = kShownDigits;
-  while (result.count > 1 && result.digit[result.count - 1] == '0') --result.count;
-  return result;
-}
-
-// The digits of any finite, non-zero magnitude. Where 128 bits suffice they
-// come from integer arithmetic; elsewhere mostly from the shortest text that
-// reads back as the value, which to_chars finds about three times faster
-// than 18 exact digits.
+// The digits of any finite, non-zero magnitude, mostly from the shortest
+// text that reads back as the value, which to_chars finds about three times
+// faster than 18 exact digits.
 //
 // In units of the 18th digit, the rule rounds up exactly when the value's
 // digits past the 15th reach 499.5. The shortest text S has at most 17
@@ -170,9 +93,7 @@ TDigits ShownDigitsByIntegers(std::uint64_t m, int e) {
 TDigits ShownDigits(double magnitude) {
   if (magnitude < std::numeric_limits<double>::min()) return ShownDigitsFromEighteen(magnitude);
   const auto bits = std::bit_cast<std::uint64_t>(magnitude);
-  const int binaryExponent = static_cast<int>(bits >> 52) - 1023;
   const std::uint64_t significand = (bits & ((std::uint64_t(1) << 52) - 1)) | (std::uint64_t(1) << 52);
-  if (FitsInIntegers(binaryExponent)) return ShownDigitsByIntegers(significand, binaryExponent);
 
   std::array<char, 32> buffer;
   auto [end, ec] = std::to_chars(buffer.data(), buffer.data() + buffer.size(), magnitude,
