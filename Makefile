@@ -20,7 +20,7 @@ endif
 
 CMAKE_FLAGS = -DCMAKE_BUILD_TYPE=$(BUILD_TYPE) $(SANITIZE_FLAGS)
 
-.PHONY: all deps run test bench build fuzz package
+.PHONY: all deps run test bench soak build fuzz package
 
 all: build
 
@@ -47,6 +47,17 @@ bench: deps
 	cmake -S . -B build-bench -DCMAKE_BUILD_TYPE=Release -DSOLVE3_BUILD_BENCH=ON
 	cmake --build build-bench -j $(JOBS)
 	sh bench/ratios.sh build-bench/bench/solver_bench
+	sh bench/startup/startup.sh build-bench
+	sh tools/with-xvfb.sh build-bench/bench/longinput/long_input_bench
+	QT_QPA_PLATFORM=offscreen build-bench/bench/soak/soak_bench
+
+# 100 000 solves through the solve button in one process; with SANITIZE=1,
+# LeakSanitizer checks what is left at the end.
+soak: deps
+	@sh tools/deps.sh bench
+	cmake -S . -B $(BUILD_DIR)-soak $(CMAKE_FLAGS) -DSOLVE3_BUILD_BENCH=ON -DBUILD_TESTING=OFF
+	cmake --build $(BUILD_DIR)-soak -j $(JOBS) --target soak_bench
+	QT_QPA_PLATFORM=offscreen $(BUILD_DIR)-soak/bench/soak/soak_bench
 
 # Each fuzzer runs FUZZ_SECONDS on its own corpus in build-fuzz, seeded from
 # solver/fuzz/seeds; a crash or failed check leaves the input in build-fuzz/artifacts.

@@ -22,7 +22,10 @@ int main(int argc, char* argv[]) {
   application.Initialize();
   application.CreateForm(Form1);
   Form1->show();
-  if (!QTest::qWaitForWindowActive(Form1)) return 1;
+  if (!QTest::qWaitForWindowExposed(Form1)) {
+    std::fprintf(stderr, "the window never showed\n");
+    return 1;
+  }
   TEdit* a11 = Form1->ui.a11;
 
   QElapsedTimer clock;
