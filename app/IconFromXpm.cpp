@@ -1,6 +1,6 @@
-// Build-time converter for Windows: the executable's icon resource is drawn
-// from the same XPM that the program carries. The output's suffix names the
-// format ("ico").
+// Build-time converter: the theme's PNG and the Windows icon resource are
+// drawn from the same XPM that the program carries, so there is one picture.
+// The output's suffix names the format ("png", "ico").
 #include <QCoreApplication>
 #include <QImage>
 
@@ -8,7 +8,7 @@
 
 int main(int argc, char* argv[]) {
   if (argc != 3) {
-    std::fprintf(stderr, "usage: %s INPUT.xpm OUTPUT.ico\n", argv[0]);
+    std::fprintf(stderr, "usage: %s INPUT.xpm OUTPUT.png|OUTPUT.ico\n", argv[0]);
     return 2;
   }
   QCoreApplication app(argc, argv);  // the ICO writer is a plugin, found through it
