@@ -1,6 +1,7 @@
 #include "Unit1.h"
 
 #include <QFont>
+#include <QFontDatabase>
 #include <QFontMetrics>
 
 #include <array>
@@ -35,17 +36,24 @@ void InstallFontSubstitutes() {
 
 // The layout file holds point sizes, which Qt would size by the screen's
 // resolution; the design means pixels at 96 ppi: 8 pt is an 11-pixel em,
-// 12 pt 16 pixels, 14 pt 19 pixels.
-void UseDesignPixelHeights(QWidget& form) {
-  auto toPixels = [](QWidget& w) {
-    QFont font = w.font();
-    if (font.pointSize() <= 0) return;
-    font.setPixelSize(MulDiv(font.pointSize(), kDesignPixelsPerInch, 72));
-    w.setFont(font);
-  };
-  toPixels(form);  // first, so that the controls that follow it inherit pixels
+// 12 pt 16 pixels, 14 pt 19 pixels. Its faces are Windows faces, and where the
+// system lacks one the font names the stand-in itself: left to Qt, every text
+// would first look for the missing face and work out its fallback faces, then
+// for the stand-in's, the dearest steps of loading a font.
+QFont DesignFont(QFont font) {
+  if (font.pointSize() > 0) font.setPixelSize(MulDiv(font.pointSize(), kDesignPixelsPerInch, 72));
+  const QString face = font.family();
+  if (!QFontDatabase::families().contains(face, Qt::CaseInsensitive))
+    font.setFamilies({QFont::substitute(face)});
+  return font;
+}
+
+// The form's own font is made the design's as the layout sets it (see
+// changeEvent); the controls' are laid out only when the labels size
+// themselves, so they may follow the layout.
+void UseDesignFonts(QWidget& form) {
   for (QWidget* control : form.findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
-    if (control->testAttribute(Qt::WA_SetFont)) toPixels(*control);
+    if (control->testAttribute(Qt::WA_SetFont)) control->setFont(DesignFont(control->font()));
 }
 
 // The heading and the credit never change and their faces hold every letter
@@ -92,7 +100,7 @@ TForm1::TForm1(QWidget* parent) : TForm(parent) {
   // No border or title bar, but a minimize button hint: without it window
   // managers refuse to minimize a frameless window.
   setWindowFlags(Qt::Window | Qt::FramelessWindowHint | Qt::WindowMinimizeButtonHint);
-  UseDesignPixelHeights(*this);
+  UseDesignFonts(*this);
   WithoutFallbackFaces(*ui.Label1);
   WithoutFallbackFaces(*ui.Label6);
   ScaleForPixelsPerInch(*this, Application->PixelsPerInch());
@@ -107,6 +115,18 @@ TForm1::TForm1(QWidget* parent) : TForm(parent) {
   connect(ui.Button1, &QPushButton::clicked, this, &TForm1::Button1Click, Qt::QueuedConnection);
   connect(ui.Button3, &QPushButton::clicked, this, &TForm1::Button3Click, Qt::QueuedConnection);
   connect(ui.Button4, &QPushButton::clicked, this, &TForm1::Button4Click, Qt::QueuedConnection);
+}
+
+// The layout sets the form font before it creates the controls, and each edit
+// lays out its text as it is created: made the design's here, the form font is
+// final before the first edit exists, and no edit lays out text in a font it
+// never shows.
+void TForm1::changeEvent(QEvent* event) {
+  if (event->type() == QEvent::FontChange) {
+    const QFont design = DesignFont(font());
+    if (design != font()) setFont(design);
+  }
+  TForm::changeEvent(event);
 }
 
 void TForm1::Button1Click() {

@@ -17,6 +17,9 @@ public:
   void Button1Click();  // solve
   void Button3Click();  // exit
   void Button4Click();  // minimize
+
+protected:
+  void changeEvent(QEvent* event) override;
 };
 
 extern TForm1* Form1;
