@@ -45,6 +45,8 @@ private slots:
   void FormIsABorderlessFixedPanel();
   void FontsAreTheLayoutsInPixels_data();
   void FontsAreTheLayoutsInPixels();
+  void HeadingAndCreditFacesHoldEveryCharacter_data();
+  void HeadingAndCreditFacesHoldEveryCharacter();
 
   void SolveShowsTheResults_data();
   void SolveShowsTheResults();
@@ -182,6 +184,29 @@ void TForm1Test::FontsAreTheLayoutsInPixels() {
   QCOMPARE(used.pixelSize(), pixels);
   QCOMPARE(control->font().bold(), bold);
   QCOMPARE(used.italic(), italic);
+}
+
+// The heading and the credit draw from their own face only, with no fallback
+// faces: a character missing from it would show as an empty box.
+void TForm1Test::HeadingAndCreditFacesHoldEveryCharacter_data() {
+  QTest::addColumn<QString>("label");
+  QTest::newRow("Label1") << "Label1";
+  QTest::newRow("Label6") << "Label6";
+}
+
+void TForm1Test::HeadingAndCreditFacesHoldEveryCharacter() {
+  QFETCH(QString, label);
+  TFormFixture fixture;
+  auto* control = fixture.form->findChild<TLabel*>(label);
+  QVERIFY(control);
+  QCOMPARE(control->font().styleStrategy() & QFont::NoFontMerging, QFont::NoFontMerging);
+
+  const QFontMetrics metrics(control->font());
+  for (const char32_t character : control->Caption().toUcs4())
+    QVERIFY2(metrics.inFontUcs4(character),
+             qPrintable(QString("U+%1 '%2' is not in %3")
+                            .arg(uint(character), 4, 16, QChar(u'0'))
+                            .arg(QString::fromUcs4(&character, 1), QFontInfo(control->font()).family())));
 }
 
 void TForm1Test::SolveShowsTheResults_data() {
