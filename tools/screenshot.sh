@@ -12,14 +12,10 @@ for tool in Xvfb xdotool xwininfo import; do
 done
 
 . tools/xvfb.sh
-pid=
-trap '[ -n "$pid" ] && kill $pid 2>/dev/null; xvfb_stop' EXIT
+form_pid=
+trap '[ -n "$form_pid" ] && kill $form_pid 2>/dev/null; xvfb_stop' EXIT
 xvfb_start 800x600
-
-"$program" &
-pid=$!
-wait_for_form || { echo "no 442x446 window at 192,114" >&2; exit 1; }
-sleep 0.3
+start_form "$program"
 
 # The window's top-left corner is at 192,114; each box is clicked near its
 # middle, emptied and typed into, row by row as a user would.

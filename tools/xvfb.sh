@@ -3,6 +3,8 @@
 #                      (so parallel runs never meet) and exports DISPLAY
 #   xvfb_stop          ends it
 #   wait_for_form      waits up to 10 s for the program's 442x446 window at 192,114
+#   start_form PROGRAM starts the program in the background as $form_pid, waits
+#                      for its window and lets it settle; fails without one
 
 xvfb_start() {
   xvfb_dir=$(mktemp -d)
@@ -33,4 +35,11 @@ wait_for_form() {
     sleep 0.1
   done
   return 1
+}
+
+start_form() {
+  "$1" &
+  form_pid=$!
+  wait_for_form || { echo "FAIL: no 442x446 window at 192,114" >&2; return 1; }
+  sleep 0.3
 }

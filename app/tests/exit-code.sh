@@ -8,21 +8,17 @@ program=$1
 command -v Xvfb >/dev/null 2>&1 && command -v xdotool >/dev/null 2>&1 || exit 77
 . "$(dirname "$0")/../../tools/xvfb.sh"
 
-pid=
-trap '[ -n "$pid" ] && kill $pid 2>/dev/null; xvfb_stop' EXIT
+form_pid=
+trap '[ -n "$form_pid" ] && kill $form_pid 2>/dev/null; xvfb_stop' EXIT
 xvfb_start 800x600
-
-"$program" &
-pid=$!
-wait_for_form || { echo "FAIL: no 442x446 window at 192,114" >&2; exit 1; }
-sleep 0.3
+start_form "$program"
 
 # «Выход» is 75x25 at 312,360 in the window.
 xdotool mousemove $((192 + 312 + 37)) $((114 + 360 + 12)) click 1
-for _ in $(seq 50); do kill -0 $pid 2>/dev/null || break; sleep 0.1; done
-if kill -0 $pid 2>/dev/null; then echo "FAIL: still running after «Выход»" >&2; exit 1; fi
+for _ in $(seq 50); do kill -0 $form_pid 2>/dev/null || break; sleep 0.1; done
+if kill -0 $form_pid 2>/dev/null; then echo "FAIL: still running after «Выход»" >&2; exit 1; fi
 status=0
-wait $pid || status=$?
-pid=
+wait $form_pid || status=$?
+form_pid=
 [ "$status" -eq 0 ] || { echo "FAIL: exit code $status" >&2; exit 1; }
 echo "ended with exit code 0"
