@@ -2,14 +2,12 @@
 # Makes docs/screenshot.png: the real window under a private X server at
 # 96 dpi, after the README's example has been typed in and solved.
 #   tools/screenshot.sh [BUILD_DIR]     (default: build; run `make build` first)
-# Needs Xvfb and xdotool (the test packages) and ImageMagick's import.
+# Installs what it needs (Xvfb, xdotool, ImageMagick's import) when missing.
 set -eu
 cd "$(dirname "$0")/.."
 program=${1:-build}/app/solve3
 [ -x "$program" ] || { echo "no $program: build it first" >&2; exit 1; }
-for tool in Xvfb xdotool xwininfo import; do
-  command -v $tool >/dev/null 2>&1 || { echo "missing $tool (apt-get install xvfb xdotool x11-utils imagemagick)" >&2; exit 1; }
-done
+sh tools/deps.sh docs
 
 . tools/xvfb.sh
 form_pid=
