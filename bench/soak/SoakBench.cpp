@@ -5,7 +5,6 @@
 // at exit.
 //
 //   soak_bench [SOLVES]
-#include <QPushButton>
 #include <QTest>
 
 #include <algorithm>

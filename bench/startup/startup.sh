@@ -4,9 +4,7 @@
 set -eu
 build=${1:?usage: startup.sh BUILD_DIR [RUNS]}
 runs=${2:-21}
-. "$(dirname "$0")/../../tools/xvfb.sh"
-trap xvfb_stop EXIT INT TERM
-xvfb_start
 
 # 200,420 lies on both windows' background, clear of every control.
-"$build/bench/startup/startup_probe" "$runs" 200 420 "$build/app/solve3" "$build/bench/startup/startup_floor"
+exec sh "$(dirname "$0")/../../tools/with-xvfb.sh" "$build/bench/startup/startup_probe" "$runs" 200 420 \
+  "$build/app/solve3" "$build/bench/startup/startup_floor"
