@@ -20,7 +20,7 @@ endif
 
 CMAKE_FLAGS = -DCMAKE_BUILD_TYPE=$(BUILD_TYPE) $(SANITIZE_FLAGS)
 
-.PHONY: all deps run test bench soak build fuzz package
+.PHONY: all deps run test bench soak build fuzz package windows test-windows
 
 all: build
 
@@ -80,3 +80,30 @@ fuzz:
 	    || failed="$$failed $$target"; \
 	done; \
 	if [ -n "$$failed" ]; then echo "Fuzzers that found a fault:$$failed" >&2; exit 1; fi
+
+# The Windows program, cross-built with mingw-w64 against a Qt for Windows
+# that tools/build-qt-windows.sh builds once per machine from Debian's source;
+# the zip and the installer land in $(WINDOWS_BUILD_DIR)/packages.
+WINDOWS_BUILD_DIR ?= build-windows
+QT_WINDOWS = $(shell sh tools/build-qt-windows.sh --prefix)
+
+windows:
+	@sh tools/deps.sh build app windows
+	sh tools/build-qt-windows.sh >/dev/null
+	cmake -S . -B $(BUILD_DIR) $(CMAKE_FLAGS)
+	cmake --build $(BUILD_DIR) --target icon_from_xpm
+	cmake -S . -B $(WINDOWS_BUILD_DIR) -DCMAKE_BUILD_TYPE=Release \
+	  -DCMAKE_TOOLCHAIN_FILE=$(CURDIR)/cmake/mingw-w64-x86_64.cmake \
+	  -DCMAKE_FIND_ROOT_PATH=$(QT_WINDOWS) -DCMAKE_PREFIX_PATH=$(QT_WINDOWS) \
+	  -DQT_HOST_PATH=/usr -DQT_HOST_PATH_CMAKE_DIR=/usr/lib/x86_64-linux-gnu/cmake \
+	  -DSOLVE3_HOST_ICON_FROM_XPM=$(CURDIR)/$(BUILD_DIR)/app/icon_from_xpm \
+	  -DCMAKE_CROSSCOMPILING_EMULATOR=$(CURDIR)/tools/wine-run.sh \
+	  -DCMAKE_GTEST_DISCOVER_TESTS_DISCOVERY_MODE=PRE_TEST
+	cmake --build $(WINDOWS_BUILD_DIR) -j $(JOBS)
+	cd $(WINDOWS_BUILD_DIR) && cpack -B packages
+
+# Every test of the Windows build, under Wine in a private prefix and a
+# private X server.
+test-windows: windows
+	@sh tools/deps.sh wine
+	sh tools/with-wine.sh ctest --test-dir $(WINDOWS_BUILD_DIR) --output-on-failure -j $(JOBS)

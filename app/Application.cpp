@@ -4,13 +4,11 @@
 #include <QFontMetrics>
 #include <QIcon>
 #include <QImage>
-#include <QLocale>
 #include <QMessageBox>
 #include <QPixmap>
 #include <QScreen>
 #include <QWidget>
 
-#include <algorithm>
 
 #include "Form.h"
 
@@ -40,11 +38,9 @@ int ScreenPixelsPerInch() {
 }  // namespace
 
 QString TitleFromExecutablePath(const QString& path) {
-  qsizetype separator = path.lastIndexOf(u'/');
-#ifdef Q_OS_WIN
-  separator = std::max(separator, path.lastIndexOf(u'\\'));
-#endif
-  QString title = path.mid(separator + 1);
+  qsizetype start = path.size();
+  while (start > 0 && !IsPathSeparator(path.at(start - 1))) --start;
+  QString title = path.mid(start);
   if (const qsizetype dot = title.indexOf(u'.'); dot >= 0) title.truncate(dot);
   const qsizetype first = !title.isEmpty() && title.front().isHighSurrogate() ? 2 : 1;
   return title.left(first) + title.mid(first).toLower();
@@ -84,7 +80,7 @@ QString ErrorBoxText(const std::string& message) {
 
 TApplication::TApplication(int& argc, char** argv)
     : QApplication(WithoutQtScaling(argc), argv),
-      DecimalPointReader([] { return QLocale::system().decimalPoint(); }),
+      DecimalPointReader(UserDecimalPoint),
       ShowStateReader(StartupShowState),
       PixelsPerInchReader(ScreenPixelsPerInch) {
   Application = this;
@@ -101,7 +97,8 @@ void TApplication::Initialize() {
   setApplicationVersion(QStringLiteral(SOLVE3_VERSION));
 
   ReadRegionalSettings();
-  title_ = TitleFromExecutablePath(applicationFilePath());
+  WatchSettingChanges(this, [this] { ReadRegionalSettings(); });
+  title_ = TitleFromExecutablePath(ExecutablePath());
   setApplicationDisplayName(title_);
   setWindowIcon(QIcon(QPixmap::fromImage(QImage(solve3_xpm))));
 }

@@ -1,7 +1,28 @@
 #pragma once
 
+#include <QChar>
+#include <QString>
+
+#include <functional>
+
+class QObject;
+
 // How the program was asked to show its window when started.
 enum class TShowState { Normal, Maximized, MinimizedNoActivate };
 
 // Only Windows passes a show state to a starting program; elsewhere Normal.
 TShowState StartupShowState();
+
+// The executable's full path as the system writes it, separators and all.
+QString ExecutablePath();
+
+// Whether the character separates folders in ExecutablePath(): "\" (and "/")
+// on Windows, "/" elsewhere, where a "\" is part of a file name.
+bool IsPathSeparator(QChar c);
+
+// The user's decimal-separator setting, read afresh; empty where it can't be read.
+QString UserDecimalPoint();
+
+// Calls changed whenever the system announces changed settings in a way Qt
+// does not turn into QEvent::LocaleChange; the watch ends with owner.
+void WatchSettingChanges(QObject* owner, std::function<void()> changed);

@@ -1,6 +1,6 @@
 #!/bin/sh
 # Installs the Debian packages that a make goal needs and that are missing.
-# Usage: tools/deps.sh GROUP...   (groups: build app test bench fuzz package docs)
+# Usage: tools/deps.sh GROUP...   (groups: build app test bench fuzz package windows wine docs)
 set -eu
 
 packages=""
@@ -12,6 +12,8 @@ for group in "$@"; do
     bench)   packages="$packages libbenchmark-dev xvfb x11-utils libx11-dev python3" ;;
     fuzz)    packages="$packages clang libclang-rt-14-dev" ;;
     package) packages="$packages dpkg-dev file" ;;
+    windows) packages="$packages g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix qt6-base-dev-tools ninja-build dpkg-dev nsis zip" ;;
+    wine)    packages="$packages wine wine64 xvfb x11-utils icoutils unzip" ;;
     docs)    packages="$packages xvfb x11-utils xdotool imagemagick" ;;
     *) echo "tools/deps.sh: unknown group '$group'" >&2; exit 2 ;;
   esac

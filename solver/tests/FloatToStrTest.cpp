@@ -15,6 +15,18 @@
 
 namespace {
 
+#ifdef _WIN32
+// MinGW's C++ library names no locale but "C", so only the C library's can
+// reach the digits there; the environment is set the C run-time's way.
+constexpr bool kCppLocalesByName = false;
+void SetEnvironment(const char* name, const char* value) { _putenv_s(name, value ? value : ""); }
+#else
+constexpr bool kCppLocalesByName = true;
+void SetEnvironment(const char* name, const char* value) {
+  if (value) setenv(name, value, 1); else unsetenv(name);
+}
+#endif
+
 struct TFormat {
   double value;
   const char* separator;
@@ -45,33 +57,33 @@ protected:
     // explicit setlocale covers one that hasn't.
     std::locale::global(savedCpp_);
     std::setlocale(LC_ALL, savedC_.c_str());
-    if (savedLocPath_)
-      setenv("LOCPATH", savedLocPath_->c_str(), 1);
-    else
-      unsetenv("LOCPATH");
+    SetEnvironment("LOCPATH", savedLocPath_ ? savedLocPath_->c_str() : nullptr);
   }
 
 private:
   static bool TrySet(const char* name) {
-    try {
-      std::locale::global(std::locale(name));
-    } catch (const std::runtime_error&) {
-      return false;
+    if (kCppLocalesByName) {
+      try {
+        std::locale::global(std::locale(name));
+      } catch (const std::runtime_error&) {
+        return false;
+      }
     }
     if (!std::setlocale(LC_ALL, name)) return false;
     return std::string(std::localeconv()->decimal_point) == "," &&
-           std::use_facet<std::numpunct<char>>(std::locale()).decimal_point() == ',';
+           (!kCppLocalesByName || std::use_facet<std::numpunct<char>>(std::locale()).decimal_point() == ',');
   }
 
   static bool UseInstalledCommaLocale() {
-    for (const char* name : {"de_DE.UTF-8", "ru_RU.UTF-8", "de_DE.utf8", "ru_RU.utf8"})
+    for (const char* name : {"de_DE.UTF-8", "ru_RU.UTF-8", "de_DE.utf8", "ru_RU.utf8",
+                             "German_Germany.1252", "Russian_Russia.1251"})
       if (TrySet(name)) return true;
     return false;
   }
 
   // The one the build generates when the machine has none installed.
   static bool UseBuiltCommaLocale() {
-    setenv("LOCPATH", SOLVE3_COMMA_LOCALE_DIR, 1);
+    SetEnvironment("LOCPATH", SOLVE3_COMMA_LOCALE_DIR);
     return TrySet("de_DE.UTF-8");
   }
 

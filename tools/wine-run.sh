@@ -1,0 +1,14 @@
+#!/bin/sh
+# Runs a program of the Windows build under Wine, finding the DLLs of the
+# Windows Qt and of the compiler's run-time where the build left them.
+#   tools/wine-run.sh PROGRAM.exe [ARG...]
+set -eu
+here=$(cd "$(dirname "$0")" && pwd)
+qt=$(sh "$here/build-qt-windows.sh" --prefix)
+gcc_runtime=$(dirname "$(x86_64-w64-mingw32-g++-posix -print-file-name=libstdc++-6.dll)")
+threads=$(dirname "$(x86_64-w64-mingw32-g++-posix -print-file-name=libwinpthread-1.dll)")
+# Wine maps the Linux root to Z:.
+windows_path() { printf 'Z:%s' "$1" | tr / '\\'; }
+WINEPATH="$(windows_path "$qt/bin");$(windows_path "$gcc_runtime");$(windows_path "$threads")"
+export WINEPATH
+exec wine "$@"

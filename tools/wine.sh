@@ -1,0 +1,28 @@
+# Sourced by the scripts that run the Windows build:   . tools/wine.sh
+#   wine_start   makes a private 64-bit Wine prefix, exports WINEPREFIX and
+#                waits until Wine has set it up; Wine's own fonts go in
+#   wine_stop    ends its Wine processes and removes it
+# Run it under a private X server (tools/xvfb.sh): Wine draws there.
+
+wine_start() {
+  wine_dir=$(mktemp -d)
+  WINEPREFIX=$wine_dir/prefix
+  WINEARCH=win64
+  WINEDEBUG=-all
+  # Wine offers to install Mono and Gecko into a new prefix; nothing here needs them.
+  WINEDLLOVERRIDES="mscoree,mshtml="
+  # The Windows Qt picks its platform itself; xvfb.sh's choice is the Linux build's.
+  unset QT_QPA_PLATFORM
+  export WINEPREFIX WINEARCH WINEDEBUG WINEDLLOVERRIDES
+  wine wineboot --init >/dev/null 2>&1
+  wineserver -w
+  # Debian's Wine does not find its own fonts where Debian puts them; without
+  # them every face Qt asks for falls back to a serif.
+  cp /usr/share/wine/fonts/* "$WINEPREFIX/drive_c/windows/Fonts/"
+}
+
+wine_stop() {
+  [ -n "${WINEPREFIX:-}" ] && wineserver -k 2>/dev/null
+  [ -n "${wine_dir:-}" ] && rm -rf "$wine_dir"
+  wine_dir=
+}
