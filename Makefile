@@ -85,16 +85,17 @@ fuzz:
 # that tools/build-qt-windows.sh builds once per machine from Debian's source;
 # the zip and the installer land in $(WINDOWS_BUILD_DIR)/packages.
 WINDOWS_BUILD_DIR ?= build-windows
-QT_WINDOWS = $(shell sh tools/build-qt-windows.sh --prefix)
 
+# The Qt prefix is known only once the packages the script reads are there,
+# so it is asked for in the recipe, not when make reads this file.
 windows:
 	@sh tools/deps.sh build app windows
-	sh tools/build-qt-windows.sh >/dev/null
 	cmake -S . -B $(BUILD_DIR) $(CMAKE_FLAGS)
 	cmake --build $(BUILD_DIR) --target icon_from_xpm
+	qt=$$(sh tools/build-qt-windows.sh) && \
 	cmake -S . -B $(WINDOWS_BUILD_DIR) -DCMAKE_BUILD_TYPE=Release \
 	  -DCMAKE_TOOLCHAIN_FILE=$(CURDIR)/cmake/mingw-w64-x86_64.cmake \
-	  -DCMAKE_FIND_ROOT_PATH=$(QT_WINDOWS) -DCMAKE_PREFIX_PATH=$(QT_WINDOWS) \
+	  -DCMAKE_FIND_ROOT_PATH=$$qt -DCMAKE_PREFIX_PATH=$$qt \
 	  -DQT_HOST_PATH=/usr -DQT_HOST_PATH_CMAKE_DIR=/usr/lib/x86_64-linux-gnu/cmake \
 	  -DSOLVE3_HOST_ICON_FROM_XPM=$(CURDIR)/$(BUILD_DIR)/app/icon_from_xpm \
 	  -DCMAKE_CROSSCOMPILING_EMULATOR=$(CURDIR)/tools/wine-run.sh \

@@ -1,6 +1,7 @@
 # Sourced by the scripts that run the Windows build:   . tools/wine.sh
 #   wine_start   makes a private 64-bit Wine prefix, exports WINEPREFIX and
-#                waits until Wine has set it up; Wine's own fonts go in
+#                waits until Wine has set it up; Wine's own fonts go in, and
+#                its programs share one virtual desktop
 #   wine_stop    ends its Wine processes and removes it
 # Run it under a private X server (tools/xvfb.sh): Wine draws there.
 
@@ -19,6 +20,11 @@ wine_start() {
   # Debian's Wine does not find its own fonts where Debian puts them; without
   # them every face Qt asks for falls back to a serif.
   cp /usr/share/wine/fonts/* "$WINEPREFIX/drive_c/windows/Fonts/"
+  # With no window manager on the X server, Wine's own desktop window is the
+  # one that minimizes, maximizes and activates windows as Windows does.
+  wine reg add 'HKCU\Software\Wine\Explorer' /v Desktop /d Default /f >/dev/null
+  wine reg add 'HKCU\Software\Wine\Explorer\Desktops' /v Default /d 1024x768 /f >/dev/null
+  wineserver -w
 }
 
 wine_stop() {

@@ -1,6 +1,7 @@
 // The main form as a user meets it: its layout, the solve, its errors, focus,
 // keys, what a screen reader reads, and how it scales.
 #include <QAccessible>
+#include <QFontDatabase>
 #include <QFontInfo>
 #include <QFontMetrics>
 #include <QImage>
@@ -158,20 +159,22 @@ void TForm1Test::FormIsABorderlessFixedPanel() {
 }
 
 void TForm1Test::FontsAreTheLayoutsInPixels_data() {
-  QTest::addColumn<QString>("family");  // the installed stand-in for the layout's face
+  QTest::addColumn<QString>("face");     // the layout's, used where the system has it
+  QTest::addColumn<QString>("standIn");  // the installed face used where it has not
   QTest::addColumn<int>("pixels");
   QTest::addColumn<bool>("bold");
   QTest::addColumn<bool>("italic");
-  QTest::newRow("a11") << "Liberation Sans" << 11 << false << false;
-  QTest::newRow("Button1") << "Liberation Sans" << 11 << false << false;
-  QTest::newRow("Label2") << "Liberation Sans" << 11 << false << false;
-  QTest::newRow("Label1") << "Liberation Serif" << 16 << true << true;
-  QTest::newRow("X1") << "Liberation Serif" << 19 << true << false;
-  QTest::newRow("Label6") << "Z003" << 16 << true << true;
+  QTest::newRow("a11") << "MS Sans Serif" << "Liberation Sans" << 11 << false << false;
+  QTest::newRow("Button1") << "MS Sans Serif" << "Liberation Sans" << 11 << false << false;
+  QTest::newRow("Label2") << "MS Sans Serif" << "Liberation Sans" << 11 << false << false;
+  QTest::newRow("Label1") << "Times New Roman" << "Liberation Serif" << 16 << true << true;
+  QTest::newRow("X1") << "Times New Roman" << "Liberation Serif" << 19 << true << false;
+  QTest::newRow("Label6") << "Monotype Corsiva" << "Z003" << 16 << true << true;
 }
 
 void TForm1Test::FontsAreTheLayoutsInPixels() {
-  QFETCH(QString, family);
+  QFETCH(QString, face);
+  QFETCH(QString, standIn);
   QFETCH(int, pixels);
   QFETCH(bool, bold);
   QFETCH(bool, italic);
@@ -180,8 +183,11 @@ void TForm1Test::FontsAreTheLayoutsInPixels() {
   QVERIFY(control);
 
   const QFontInfo used(control->font());
-  QCOMPARE(FamilyWithoutFoundry(used.family()), family);
-  QCOMPARE(used.pixelSize(), pixels);
+  const bool installed = QFontDatabase::families().contains(face, Qt::CaseInsensitive);
+  QCOMPARE(FamilyWithoutFoundry(used.family()), installed ? face : standIn);
+  QCOMPARE(control->font().pixelSize(), pixels);
+  // A bitmap face, as Windows' MS Sans Serif is, draws its nearest size.
+  if (QFontDatabase::isScalable(used.family())) QCOMPARE(used.pixelSize(), pixels);
   QCOMPARE(control->font().bold(), bold);
   QCOMPARE(used.italic(), italic);
 }
@@ -478,6 +484,10 @@ void TForm1Test::ScalesByTextHeightAtScreenPixelsPerInch() {
   TFormFixture fixture(pixelsPerInch);
   TForm1& form = *fixture.form;
   QVERIFY(fixture.ShowAndActivate());
+  // Windows has the layout's own face, whose text heights are its own; the
+  // Windows build checks its scaling by a start at 120 ppi.
+  if (FamilyWithoutFoundry(QFontInfo(form.font()).family()) != "Liberation Sans")
+    QSKIP("the text heights here are Liberation Sans's");
 
   QCOMPARE(QFontMetrics(form.font()).height(), textHeight);
   QCOMPARE(form.font().pixelSize(), formFontPixels);
