@@ -119,10 +119,7 @@ void TApplication::Run() {
       mainForm_->showMaximized();
       break;
     case TShowState::MinimizedNoActivate:
-      mainForm_->setAttribute(Qt::WA_ShowWithoutActivating);
-      mainForm_->showMinimized();
-      // Only the start is without activation; a restore activates as usual.
-      mainForm_->setAttribute(Qt::WA_ShowWithoutActivating, false);
+      ShowMinimizedWithoutActivating(*mainForm_);
       break;
     case TShowState::Normal:
       mainForm_->show();

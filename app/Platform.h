@@ -6,12 +6,17 @@
 #include <functional>
 
 class QObject;
+class QWidget;
 
 // How the program was asked to show its window when started.
 enum class TShowState { Normal, Maximized, MinimizedNoActivate };
 
 // Only Windows passes a show state to a starting program; elsewhere Normal.
 TShowState StartupShowState();
+
+// The first show of a window, minimized, leaving the foreground to whatever
+// has it.
+void ShowMinimizedWithoutActivating(QWidget& window);
 
 // The executable's full path as the system writes it, separators and all.
 QString ExecutablePath();

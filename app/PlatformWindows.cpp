@@ -4,6 +4,7 @@
 #include <QAbstractNativeEventFilter>
 #include <QByteArray>
 #include <QObject>
+#include <QWidget>
 
 #include <windows.h>
 
@@ -49,6 +50,11 @@ TShowState StartupShowState() {
     default: return TShowState::Normal;
   }
 }
+
+// Qt shows a minimized window that was not yet visible with
+// SW_SHOWMINNOACTIVE by itself; told not to activate, it would use
+// SW_SHOWNOACTIVATE instead, which shows it normal.
+void ShowMinimizedWithoutActivating(QWidget& window) { window.showMinimized(); }
 
 // Qt's applicationFilePath() turns "\" into "/"; the title wants the path as
 // Windows writes it.
