@@ -28,7 +28,8 @@ wine_start() {
 }
 
 wine_stop() {
-  [ -n "${WINEPREFIX:-}" ] && wineserver -k 2>/dev/null
+  # Nothing may be left running; a server already gone is no fault.
+  [ -n "${WINEPREFIX:-}" ] && { wineserver -k 2>/dev/null || true; }
   [ -n "${wine_dir:-}" ] && rm -rf "$wine_dir"
   wine_dir=
 }
