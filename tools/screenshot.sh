@@ -1,19 +1,35 @@
 #!/bin/sh
 # Makes docs/screenshot.png: the real window under a private X server at
-# 96 dpi, after the README's example has been typed in and solved.
-#   tools/screenshot.sh [BUILD_DIR]     (default: build; run `make build` first)
+# 96 dpi, after the README's example has been typed in and solved; with
+# --windows, docs/screenshot-windows.png of the Windows build under Wine.
+#   tools/screenshot.sh [BUILD_DIR]                (default: build; `make build` first)
+#   tools/screenshot.sh --windows [BUILD_DIR]      (default: build-windows; `make windows` first)
 # Installs what it needs (Xvfb, xdotool, ImageMagick's import) when missing.
 set -eu
 cd "$(dirname "$0")/.."
-program=${1:-build}/app/solve3
-[ -x "$program" ] || { echo "no $program: build it first" >&2; exit 1; }
+if [ "${1:-}" = --windows ]; then
+  shift
+  program=${1:-build-windows}/app/solve3.exe
+  picture=docs/screenshot-windows.png
+else
+  program=${1:-build}/app/solve3
+  picture=docs/screenshot.png
+fi
+[ -f "$program" ] || { echo "no $program: build it first" >&2; exit 1; }
 sh tools/deps.sh docs
 
 . tools/xvfb.sh
+. tools/wine.sh
 form_pid=
-trap '[ -n "$form_pid" ] && kill $form_pid 2>/dev/null; xvfb_stop' EXIT
+trap '[ -n "$form_pid" ] && kill $form_pid 2>/dev/null; wine_stop; xvfb_stop' EXIT
 xvfb_start 800x600
-start_form "$program"
+case $program in
+  *.exe)
+    wine_start
+    windows_program() { sh tools/wine-run.sh "$program"; }
+    start_form windows_program ;;
+  *) start_form "$program" ;;
+esac
 
 # The window's top-left corner is at 192,114; each box is clicked near its
 # middle, emptied and typed into, row by row as a user would.
@@ -31,5 +47,5 @@ xdotool mousemove 10 10
 sleep 0.5
 
 mkdir -p docs
-import -window root -crop 442x446+192+114 +repage docs/screenshot.png
-echo "wrote docs/screenshot.png"
+import -window root -crop 442x446+192+114 +repage "$picture"
+echo "wrote $picture"
