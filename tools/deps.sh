@@ -1,6 +1,6 @@
 #!/bin/sh
 # Installs the Debian packages that a make goal needs and that are missing.
-# Usage: tools/deps.sh GROUP...   (groups: build app test bench fuzz package docs)
+# Usage: tools/deps.sh GROUP...   (groups: build app test bench fuzz package reproducible docs)
 set -eu
 
 packages=""
@@ -11,7 +11,8 @@ for group in "$@"; do
     test)    packages="$packages googletest libgtest-dev libgmock-dev desktop-file-utils appstream dpkg-dev file xvfb x11-utils locales xdotool" ;;
     bench)   packages="$packages libbenchmark-dev xvfb x11-utils libx11-dev python3" ;;
     fuzz)    packages="$packages clang libclang-rt-14-dev" ;;
-    package) packages="$packages dpkg-dev file" ;;
+    package) packages="$packages dpkg-dev file git" ;;
+    reproducible) packages="$packages git diffoscope-minimal" ;;
     docs)    packages="$packages xvfb x11-utils xdotool imagemagick" ;;
     *) echo "tools/deps.sh: unknown group '$group'" >&2; exit 2 ;;
   esac
