@@ -13,3 +13,6 @@ TShowState StartupShowState() {
     default: return TShowState::Normal;
   }
 }
+
+// Windows always has its display.
+std::string NoDisplayMessage(int, char*[]) { return {}; }
