@@ -20,7 +20,7 @@ endif
 
 CMAKE_FLAGS = -DCMAKE_BUILD_TYPE=$(BUILD_TYPE) $(SANITIZE_FLAGS)
 
-.PHONY: all deps run test bench soak build fuzz package windows test-windows
+.PHONY: all deps run test bench soak build fuzz package reproducible windows test-windows
 
 all: build
 
@@ -37,10 +37,17 @@ run: build
 test: build
 	ctest --test-dir $(BUILD_DIR) --output-on-failure -j $(JOBS)
 
-# A Debian package of the program, in $(BUILD_DIR)/packages.
+# A Debian package of the program, in $(BUILD_DIR)/packages. CPack gives the
+# .deb's own members the modes the umask leaves its files; 022 is dpkg-deb's.
 package: build
 	@sh tools/deps.sh package
-	cd $(BUILD_DIR) && cpack -B packages
+	cd $(BUILD_DIR) && umask 022 && cpack -B packages
+
+# Two `make package` runs from fresh clones of HEAD in two temporary folders
+# must give the same bytes.
+reproducible:
+	@sh tools/deps.sh reproducible
+	sh packaging/reproducible.sh $(JOBS)
 
 bench: deps
 	@sh tools/deps.sh bench

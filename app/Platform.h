@@ -4,6 +4,7 @@
 #include <QString>
 
 #include <functional>
+#include <string>
 
 class QObject;
 class QWidget;
@@ -31,3 +32,10 @@ QString UserDecimalPoint();
 // Calls changed whenever the system announces changed settings in a way Qt
 // does not turn into QEvent::LocaleChange; the watch ends with owner.
 void WatchSettingChanges(QObject* owner, std::function<void()> changed);
+
+// Empty when the window can be shown; otherwise the one line the program
+// prints before it gives up, saying why and naming the variable or the display
+// it tried. Without a display Qt aborts, with a core dump and the advice to
+// reinstall. Only X11 and Wayland are looked at, chosen as Qt chooses its
+// platform: offscreen and the like need no display.
+std::string NoDisplayMessage(int argc, char* argv[]);

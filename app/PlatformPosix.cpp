@@ -1,8 +1,22 @@
 #include "Platform.h"
 
+#include <fcntl.h>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
+#include <xcb/xcb.h>
+
 #include <QCoreApplication>
 #include <QLocale>
 #include <QWidget>
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
 
 // X11 and Wayland hand a starting program no show command; the window manager
 // decides, so the program asks for a normal window.
@@ -26,3 +40,191 @@ QString UserDecimalPoint() { return QLocale::system().decimalPoint(); }
 // The locale comes from the environment, which does not change under a
 // running program; Qt's LocaleChange is all there is to follow.
 void WatchSettingChanges(QObject*, std::function<void()>) {}
+
+namespace {
+
+std::string Variable(const char* name) {
+  const char* value = std::getenv(name);
+  return value ? value : "";
+}
+
+// An option Qt takes off the command line before the program sees it: the
+// value after "-platform" or "-display", with one dash or two, the last one
+// winning; "" when there is none.
+std::string QtOption(int argc, char* argv[], std::string_view name) {
+  std::string value;
+  for (int i = 1; i + 1 < argc; ++i) {
+    std::string_view option = argv[i];
+    if (option.starts_with("--")) option.remove_prefix(1);
+    if (option == name) value = argv[++i];
+  }
+  return value;
+}
+
+// The platforms Qt 6.4 tries in turn, chosen as it chooses them: a -platform
+// argument, else QT_QPA_PLATFORM, else xcb with Wayland before it wherever
+// WAYLAND_DISPLAY is set or XDG_SESSION_TYPE says wayland. A list separates
+// names with ";"; a ":" starts a plugin's own options.
+// "wayland:nodecoration;offscreen" gives wayland, offscreen.
+std::vector<std::string> QtPlatforms(int argc, char* argv[]) {
+  std::string names = QtOption(argc, argv, "-platform");
+  if (names.empty()) names = Variable("QT_QPA_PLATFORM");
+  if (names.empty()) {
+    const bool wayland = !Variable("WAYLAND_DISPLAY").empty() || Variable("XDG_SESSION_TYPE") == "wayland";
+    names = wayland ? "wayland;xcb" : "xcb";
+  }
+  std::vector<std::string> platforms;
+  for (std::size_t begin = 0; begin <= names.size();) {
+    const std::size_t end = std::min(names.find(';', begin), names.size());
+    const std::string entry = names.substr(begin, end - begin);
+    platforms.push_back(entry.substr(0, entry.find(':')));
+    begin = end + 1;
+  }
+  return platforms;
+}
+
+// The test connection, held open until Qt has its own: an X server resets
+// itself when its last client leaves, and one with no other client (a bare
+// Xvfb, say) would still be resetting when Qt's connection came, and drop it.
+xcb_connection_t* heldConnection = nullptr;
+
+void ReleaseHeldConnection() {
+  if (heldConnection) xcb_disconnect(heldConnection);
+  heldConnection = nullptr;
+}
+
+// Qt calls this once the application object has its platform, and with it
+// its own connection.
+Q_COREAPP_STARTUP_FUNCTION(ReleaseHeldConnection)
+
+// One line of what libxcb wrote: a refusing server's reason ends with a
+// newline, and libxcb adds another. "No protocol specified\n\n" gives
+// "No protocol specified".
+std::string OneLine(std::string text) {
+  std::replace(text.begin(), text.end(), '\n', ' ');
+  text.erase(text.find_last_not_of(' ') + 1);
+  return text;
+}
+
+// What a call writes to standard error, caught in a pipe. Nothing else runs
+// yet that could write there meanwhile. A text longer than the pipe holds is
+// cut short rather than blocking the call.
+template <class Call>
+std::string StderrOf(Call call) {
+  int pipeEnds[2];
+  const int savedStderr = dup(STDERR_FILENO);
+  if (savedStderr < 0 || pipe2(pipeEnds, O_CLOEXEC) != 0) {
+    if (savedStderr >= 0) close(savedStderr);
+    call();
+    return "";
+  }
+  fcntl(pipeEnds[1], F_SETFL, O_NONBLOCK);
+  dup2(pipeEnds[1], STDERR_FILENO);
+  close(pipeEnds[1]);
+  call();
+  dup2(savedStderr, STDERR_FILENO);
+  close(savedStderr);
+  std::string text;
+  char buffer[512];
+  for (ssize_t count; (count = read(pipeEnds[0], buffer, sizeof buffer)) > 0;) text.append(buffer, count);
+  close(pipeEnds[0]);
+  return text;
+}
+
+// Qt's xcb plugin opens its display the same way, with the same
+// authorization: a server that refuses this connection refuses Qt's.
+// Nothing when the server accepts; otherwise what it said, if anything.
+// libxcb writes a refusing server's reason straight to standard error, where
+// it would make a second line; it ends ours instead.
+std::optional<std::string> XServerRefusal(const std::string& display) {
+  xcb_connection_t* connection = nullptr;
+  const std::string said = StderrOf([&] { connection = xcb_connect(display.c_str(), nullptr); });
+  if (xcb_connection_has_error(connection) != 0) {
+    xcb_disconnect(connection);
+    return OneLine(said);
+  }
+  ReleaseHeldConnection();
+  heldConnection = connection;
+  return std::nullopt;
+}
+
+bool SocketAccepts(const std::string& path) {
+  sockaddr_un address{};
+  address.sun_family = AF_UNIX;
+  if (path.size() >= sizeof address.sun_path) return false;
+  std::memcpy(address.sun_path, path.c_str(), path.size() + 1);
+  const int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  if (fd < 0) return false;
+  const bool accepted = connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0;
+  close(fd);
+  return accepted;
+}
+
+// Why Qt's xcb plugin would find no X server; "" when it would find one.
+std::string XcbProblem(int argc, char* argv[]) {
+  std::string display = QtOption(argc, argv, "-display");
+  const char* source = "-display";
+  if (display.empty()) {
+    display = Variable("DISPLAY");
+    source = "DISPLAY";
+  }
+  if (display.empty()) return "DISPLAY is not set";
+  const std::optional<std::string> refusal = XServerRefusal(display);
+  if (!refusal) return "";
+  std::string problem = "cannot connect to the X server at " + display + " (" + source + ")";
+  if (!refusal->empty()) problem += ": " + *refusal;
+  return problem;
+}
+
+// Why Qt's Wayland plugin would find no compositor; "" when it would find
+// one. Like libwayland, a name without a "/" is a socket in XDG_RUNTIME_DIR,
+// and with no WAYLAND_DISPLAY the name is wayland-0. A compositor that starts
+// the program may instead hand it a connected socket in WAYLAND_SOCKET, which
+// there is no looking into without taking it.
+std::string WaylandProblem() {
+  if (!Variable("WAYLAND_SOCKET").empty()) return "";
+  std::string name = Variable("WAYLAND_DISPLAY");
+  const char* source = "WAYLAND_DISPLAY";
+  if (name.empty()) {
+    name = "wayland-0";
+    source = "WAYLAND_DISPLAY is not set";
+  }
+  std::string path = name;
+  if (name.front() != '/') {
+    const std::string runtime = Variable("XDG_RUNTIME_DIR");
+    if (runtime.empty()) return "XDG_RUNTIME_DIR is not set, where the Wayland display " + name + " would be";
+    path = runtime + "/" + name;
+  }
+  if (SocketAccepts(path)) return "";
+  return "cannot connect to the Wayland compositor at " + path + " (" + source + ")";
+}
+
+std::string ProgramName(int argc, char* argv[]) {
+  if (argc < 1 || !argv[0] || !*argv[0]) return "solve3";
+  const std::string_view path = argv[0];
+  return std::string(path.substr(path.rfind('/') + 1));
+}
+
+}  // namespace
+
+std::string NoDisplayMessage(int argc, char* argv[]) {
+  std::string problems;
+  for (const std::string& platform : QtPlatforms(argc, argv)) {
+    if (platform.empty()) continue;  // "xcb;" names nothing after xcb
+    std::string problem;
+    if (platform == "xcb") {
+      problem = XcbProblem(argc, argv);
+    } else if (platform.starts_with("wayland")) {
+      problem = WaylandProblem();
+    }
+    // Qt takes the first platform that starts. offscreen, vnc, eglfs and the
+    // rest need no display that could be looked for here.
+    if (problem.empty()) return "";
+    problems += (problems.empty() ? "" : "; ") + problem;
+  }
+  if (problems.empty()) return "";
+  if (Variable("DISPLAY").empty() && Variable("WAYLAND_DISPLAY").empty() &&
+      QtOption(argc, argv, "-display").empty())
+    problems = "neither DISPLAY nor WAYLAND_DISPLAY is set";
+  return ProgramName(argc, argv) + ": cannot show its window: " + problems;
+}

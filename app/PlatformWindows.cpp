@@ -82,3 +82,6 @@ QString UserDecimalPoint() {
 void WatchSettingChanges(QObject* owner, std::function<void()> changed) {
   new TSettingWatch(owner, std::move(changed));
 }
+
+// Windows always has its display.
+std::string NoDisplayMessage(int, char*[]) { return {}; }

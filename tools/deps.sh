@@ -1,17 +1,18 @@
 #!/bin/sh
 # Installs the Debian packages that a make goal needs and that are missing.
-# Usage: tools/deps.sh GROUP...   (groups: build app test bench fuzz package windows wine docs)
+# Usage: tools/deps.sh GROUP...   (groups: build app test bench fuzz package reproducible windows wine docs)
 set -eu
 
 packages=""
 for group in "$@"; do
   case "$group" in
     build)   packages="$packages cmake make g++ pkg-config" ;;
-    app)     packages="$packages qt6-base-dev libgl-dev fonts-liberation fonts-urw-base35" ;;
-    test)    packages="$packages googletest libgtest-dev libgmock-dev desktop-file-utils appstream dpkg-dev file xvfb x11-utils locales xdotool" ;;
+    app)     packages="$packages qt6-base-dev libgl-dev libxcb1-dev fonts-liberation fonts-urw-base35" ;;
+    test)    packages="$packages googletest libgtest-dev libgmock-dev desktop-file-utils appstream dpkg-dev file xvfb x11-utils xauth locales xdotool lintian groff-base mandoc git" ;;
     bench)   packages="$packages libbenchmark-dev xvfb x11-utils libx11-dev python3" ;;
     fuzz)    packages="$packages clang libclang-rt-14-dev" ;;
-    package) packages="$packages dpkg-dev file" ;;
+    package) packages="$packages dpkg-dev file git" ;;
+    reproducible) packages="$packages git diffoscope-minimal" ;;
     windows) packages="$packages g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix qt6-base-dev-tools ninja-build dpkg-dev nsis zip" ;;
     wine)    packages="$packages wine wine64 fonts-wine xvfb x11-utils python3 python3-pefile unzip" ;;
     docs)    packages="$packages xvfb x11-utils xdotool imagemagick" ;;

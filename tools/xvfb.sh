@@ -1,5 +1,6 @@
 # Sourced by the scripts that need a private X server:   . tools/xvfb.sh
-#   xvfb_start [WxH]   starts Xvfb at 96 ppi on a display it picks itself
+#   xvfb_start [WxH [XVFB_ARG...]]
+#                      starts Xvfb at 96 ppi on a display it picks itself
 #                      (so parallel runs never meet) and exports DISPLAY
 #   xvfb_stop          ends it
 #   wait_for_form      waits up to 10 s for the program's 442x446 window at 192,114
@@ -8,8 +9,10 @@
 
 xvfb_start() {
   xvfb_dir=$(mktemp -d)
+  xvfb_size=${1:-1024x768}
+  [ $# -gt 0 ] && shift
   # Black root (-br): a window's first frame is told apart from what was there.
-  Xvfb -displayfd 3 -screen 0 "${1:-1024x768}x24" -dpi 96 -br -nolisten tcp \
+  Xvfb -displayfd 3 -screen 0 "${xvfb_size}x24" -dpi 96 -br -nolisten tcp "$@" \
     3>"$xvfb_dir/display" >/dev/null 2>&1 &
   xvfb_pid=$!
   for _ in $(seq 100); do [ -s "$xvfb_dir/display" ] && break; sleep 0.1; done

@@ -1,9 +1,9 @@
 #!/bin/sh
-# Builds the Debian package, unpacks it into a throwaway folder, checks that it
+# Unpacks the built Debian package into a throwaway folder, checks that it
 # holds what a system install puts in place, and starts the unpacked program.
-#   package.sh BUILD_DIR APP_ID
+#   package.sh PACKAGE_DIR APP_ID
 set -eu
-build=$1
+deb=$(ls "$1"/*.deb)
 id=$2
 here=$(cd "$(dirname "$0")" && pwd)
 work=$(mktemp -d)
@@ -12,16 +12,16 @@ trap '[ -n "$pid" ] && kill "$pid" 2>/dev/null; rm -rf "$work"' EXIT
 
 fail() { echo "FAIL: $*" >&2; exit 1; }
 
-cpack --config "$build/CPackConfig.cmake" -B "$work/out" >"$work/cpack.log" 2>&1 \
-  || { cat "$work/cpack.log" >&2; fail "cpack did not build the package"; }
-deb=$(ls "$work"/out/*.deb)
 root="$work/root"
 dpkg-deb -x "$deb" "$root"
 
 for path in usr/bin/solve3 \
             "usr/share/applications/$id.desktop" \
             "usr/share/metainfo/$id.metainfo.xml" \
-            "usr/share/icons/hicolor/32x32/apps/$id.png"; do
+            "usr/share/icons/hicolor/32x32/apps/$id.png" \
+            usr/share/man/man1/solve3.1.gz \
+            usr/share/doc/solve3/copyright \
+            usr/share/doc/solve3/changelog.gz; do
   [ -f "$root/$path" ] || fail "the package lacks /$path"
 done
 [ -x "$root/usr/bin/solve3" ] || fail "/usr/bin/solve3 is not executable"
