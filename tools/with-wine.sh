@@ -8,4 +8,10 @@ here=$(cd "$(dirname "$0")" && pwd)
 trap 'wine_stop; xvfb_stop' EXIT INT TERM
 xvfb_start 1280x1024
 wine_start
+# Wine's server ends a few seconds after its last program; a program starting
+# just then fails at once. Kept for the whole run, it is there for every test.
+# Its first program starts Wine's services, which live as long as the server
+# and keep whatever output they were given: here none, not a test's.
+wineserver -p
+wine cmd /c exit </dev/null >/dev/null 2>&1
 "$@"
