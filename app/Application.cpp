@@ -9,7 +9,6 @@
 #include <QScreen>
 #include <QWidget>
 
-
 #include "Form.h"
 
 TApplication* Application = nullptr;
