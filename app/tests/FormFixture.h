@@ -87,3 +87,6 @@ public:
 // The worked example: 2x1+x2-x3=8, -3x1-x2+2x3=-11, -2x1+x2+2x3=-3.
 inline const QStringList kExampleSystem = {"2", "1", "-1", "-3", "-1", "2", "-2", "1", "2", "8", "-11", "-3"};
 inline const QStringList kExampleResults = {"-1", "-2", "-3", "1", "X1=2", "X2=3", "X3=-1"};
+
+// 2x1=1, x2=1, x3=1: X1 is 0.5, written with whatever decimal separator is in force.
+inline const QStringList kHalfAndOnes = {"2", "0", "0", "0", "1", "0", "0", "0", "1", "1", "1", "1"};

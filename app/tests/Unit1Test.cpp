@@ -324,8 +324,7 @@ void TForm1Test::DecimalSeparatorChangeAppliesToTheNextSolve() {
   QFETCH(QString, x1);
   TFormFixture fixture(96, ",");
   QVERIFY(fixture.ShowAndActivate());
-  const QStringList halfAndOnes = {"2", "0", "0", "0", "1", "0", "0", "0", "1", "1", "1", "1"};
-  fixture.TypeSystem(halfAndOnes);
+  fixture.TypeSystem(kHalfAndOnes);
   fixture.Solve();
   QCOMPARE(fixture.form->ui.X1->Caption(), QString("X1=0,5"));
 

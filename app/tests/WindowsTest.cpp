@@ -39,8 +39,7 @@ void TWindowsTest::DecimalSeparatorChangeAppliesToTheNextSolve() {
   // The program's own reader, not the fixture's stand-in.
   Application->DecimalPointReader = UserDecimalPoint;
   QVERIFY(fixture.ShowAndActivate());
-  const QStringList halfAndOnes = {"2", "0", "0", "0", "1", "0", "0", "0", "1", "1", "1", "1"};
-  fixture.TypeSystem(halfAndOnes);
+  fixture.TypeSystem(kHalfAndOnes);
   fixture.Solve();
   QCOMPARE(fixture.form->ui.X1->Caption(), QString("X1=0,5"));
 
