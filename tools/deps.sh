@@ -41,5 +41,8 @@ else
   exit 1
 fi
 echo "Installing:$missing"
-$run apt-get update
-DEBIAN_FRONTEND=noninteractive $run apt-get install -y --no-install-recommends $missing
+# Two goals run side by side may both install: the second waits for the
+# first's lock rather than failing.
+lock="-o DPkg::Lock::Timeout=600"
+$run apt-get $lock update
+DEBIAN_FRONTEND=noninteractive $run apt-get $lock install -y --no-install-recommends $missing
