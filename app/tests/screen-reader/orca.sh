@@ -3,10 +3,9 @@
 # server, session bus, accessibility bus and registry, window manager, speech
 # server, Orca in Russian), the program started in it, keys pressed as a user
 # presses them, and what Orca says compared with what it should say.
-#   orca.sh PROGRAM SCRIPT LOCALE_DIR
+#   orca.sh PROGRAM SCRIPT
 # SCRIPT holds the steps: a line "== ACTION" (start, key KEYS, type TEXT), then
-# the lines Orca speaks for it, in order. LOCALE_DIR holds ru_RU.UTF-8, for
-# machines that have not generated it.
+# the lines Orca speaks for it, in order.
 # With SOLVE3_ORCA_RECORD=1 it prints what Orca says at each step instead of
 # comparing.
 # Exits 77 (skipped) where Orca or the session's servers are missing.
@@ -20,7 +19,7 @@ set -eu
 here=$(cd "$(dirname "$0")" && pwd)
 
 if [ -z "${SOLVE3_ORCA_NAMESPACE:-}" ]; then
-  for tool in orca speech-dispatcher espeak-ng dbus-daemon dbus-send Xvfb openbox xdotool xprop unshare \
+  for tool in orca speech-dispatcher espeak-ng dbus-daemon dbus-send Xvfb openbox xdotool xprop unshare localedef \
               /usr/libexec/at-spi-bus-launcher /usr/libexec/at-spi2-registryd; do
     command -v "$tool" >/dev/null 2>&1 || { echo "SKIP: $tool is missing" >&2; exit 77; }
   done
@@ -40,7 +39,6 @@ fi
 
 program=$1
 steps=$2
-locales=$3
 work=$SOLVE3_ORCA_NAMESPACE
 
 # PID 1 of the namespace: every process in it but this shell, however the
@@ -59,6 +57,12 @@ wait_for() {
   echo "FAIL: timed out waiting for $what" >&2
   return 1
 }
+
+# Orca speaks Russian, in a locale of the test's own: few machines have
+# generated ru_RU.UTF-8.
+mkdir -p "$work/locale"
+localedef -i ru_RU -f UTF-8 "$work/locale/ru_RU.UTF-8" >/dev/null 2>&1 || true
+[ -e "$work/locale/ru_RU.UTF-8/LC_MESSAGES" ] || { echo "FAIL: localedef could not make ru_RU.UTF-8" >&2; exit 1; }
 
 export HOME=$work/home XDG_CONFIG_HOME=$work/config XDG_DATA_HOME=$work/data XDG_CACHE_HOME=$work/cache
 mkdir -p "$HOME" "$XDG_CONFIG_HOME" "$XDG_DATA_HOME" "$XDG_CACHE_HOME"
@@ -114,8 +118,9 @@ cp "$here/orca-customizations.py" "$work/orca/"
 export SOLVE3_SPEECH_LOG=$work/speech.log
 : >"$SOLVE3_SPEECH_LOG"
 SPEECHD_ADDRESS=unix_socket:$work/speechd.sock LANG=ru_RU.UTF-8 LANGUAGE=ru LC_ALL=ru_RU.UTF-8 \
-  LOCPATH=$locales orca -u "$work/orca" --debug-file="$work/orca-debug.txt" >"$work/orca.out" 2>&1 &
-started() { grep -q 'ORCA: Starting registry' "$work/orca-debug.txt" 2>/dev/null; }
+  LOCPATH=$work/locale orca -u "$work/orca" --debug-file="$work/orca-debug.txt" >"$work/orca.out" 2>&1 &
+# Ready once it listens to the registry and has said that it is on.
+started() { grep -q 'ORCA: Starting registry' "$work/orca-debug.txt" 2>/dev/null && test -s "$SOLVE3_SPEECH_LOG"; }
 wait_for "Orca" started
 
 # What Orca spoke, one utterance a line: the text between the quotes, without
@@ -131,7 +136,7 @@ act() {
       QT_ACCESSIBILITY=1 QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 "$program" </dev/null >"$work/program.out" 2>&1 &
       ;;
     key\ *) xdotool key --clearmodifiers ${1#key } ;;
-    type\ *) xdotool type --delay 50 "${1#type }" ;;
+    type\ *) xdotool type --delay 50 -- "${1#type }" ;;
     *) echo "orca.sh: unknown step '$1'" >&2; return 2 ;;
   esac
 }
@@ -139,8 +144,8 @@ act() {
 # Lines spoken after the first $1 ones, up to the first that equals $2.
 said_through() {
   spoken | tail -n +$(($1 + 1)) >"$work/new"
-  line=$(grep -n -x -F -m 1 -e "$2" "$work/new" | cut -d: -f1)
-  [ -n "$line" ] && head -n "$line" "$work/new" >"$work/said"
+  through=$(grep -n -x -F -m 1 -e "$2" "$work/new" | cut -d: -f1)
+  [ -n "$through" ] && head -n "$through" "$work/new" >"$work/said"
 }
 
 failed=0
@@ -167,7 +172,6 @@ run_step() {
     echo "FAIL: after '$step' Orca said:" >&2
     diff -u "$work/expected" "$work/said" | tail -n +3 >&2 || true
     failed=1
-    heard=$(spoken | wc -l)
   fi
 }
 
@@ -178,13 +182,15 @@ while IFS= read -r line; do
     '#'* | '') ;;
     '== '*)
       run_step
+      # Later steps would only time out on what this one left.
+      [ "$failed" -eq 0 ] || break
       step=${line#== }
       : >"$work/expected"
       ;;
     *) printf '%s\n' "$line" >>"$work/expected" ;;
   esac
 done <"$steps"
-run_step
+[ "$failed" -ne 0 ] || run_step
 
 if [ "$failed" -ne 0 ]; then
   echo "Orca's debug log ends:" >&2
