@@ -28,22 +28,19 @@ if [ -z "${SOLVE3_ORCA_NAMESPACE:-}" ]; then
   # Without root a user namespace grants the PID namespace.
   user_ns=
   unshare --pid --fork --mount-proc --kill-child true 2>/dev/null || user_ns=--map-root-user
-  work=$(mktemp -d)
-  trap 'rm -rf "$work"' EXIT
-  trap 'exit 1' INT TERM
-  status=0
-  SOLVE3_ORCA_NAMESPACE=$work unshare $user_ns --pid --fork --mount-proc --kill-child \
-    sh "$0" "$@" || status=$?
-  exit $status
+  # The test's process becomes unshare itself: killed, it takes the
+  # namespace's first process with it, and the kernel the rest.
+  SOLVE3_ORCA_NAMESPACE=1 exec unshare $user_ns --pid --fork --mount-proc --kill-child sh "$0" "$@"
 fi
 
 program=$1
 steps=$2
-work=$SOLVE3_ORCA_NAMESPACE
+work=$(mktemp -d)
+. "$here/../../../tools/xvfb.sh"
 
-# PID 1 of the namespace: every process in it but this shell, however the
-# script ends.
-trap 'kill -KILL -1 2>/dev/null; wait 2>/dev/null' EXIT
+# This shell is the namespace's first process: at its end it takes every other
+# process in it, then the session's files.
+trap 'status=$?; set +e; kill -KILL -1 2>/dev/null; wait 2>/dev/null; xvfb_stop; rm -rf "$work"; exit $status' EXIT
 trap 'exit 1' INT TERM
 
 # Waits up to 20 s for a condition, checked every tenth of a second.
@@ -67,7 +64,6 @@ localedef -i ru_RU -f UTF-8 "$work/locale/ru_RU.UTF-8" >/dev/null 2>&1 || true
 export HOME=$work/home XDG_CONFIG_HOME=$work/config XDG_DATA_HOME=$work/data XDG_CACHE_HOME=$work/cache
 mkdir -p "$HOME" "$XDG_CONFIG_HOME" "$XDG_DATA_HOME" "$XDG_CACHE_HOME"
 
-. "$here/../../../tools/xvfb.sh"
 xvfb_start 1024x768
 export XDG_RUNTIME_DIR
 
