@@ -37,6 +37,18 @@ QString FamilyWithoutFoundry(QString family) {
 
 QRgb PixelAt(QWidget& form, QPoint point) { return form.grab().toImage().pixel(point); }
 
+// A screen reader walks the tree both ways: each child must name its parent
+// and its place back.
+void ChildrenOf(QAccessibleInterface* parent, QList<QAccessibleInterface*>& children) {
+  for (int i = 0; i < parent->childCount(); ++i) {
+    QAccessibleInterface* child = parent->child(i);
+    QVERIFY(child);
+    QCOMPARE(child->parent(), parent);
+    QCOMPARE(parent->indexOfChild(child), i);
+    children << child;
+  }
+}
+
 }  // namespace
 
 class TForm1Test : public QObject {
@@ -551,8 +563,7 @@ void TForm1Test::ScreenReaderReadsEachBoxWhole() {
 
 // The window is a window, named by the program's title; inside it the twelve
 // boxes are one group named and labelled by the heading above them, in tab
-// order, while the rest of the controls stay the window's own. A screen reader
-// walks the tree both ways, so each child names its parent back.
+// order, while the rest of the controls stay the window's own.
 void TForm1Test::ScreenReaderSeesAWindowWithTheGridUnderItsHeading() {
   TFormFixture fixture;
   QVERIFY(fixture.ShowAndActivate());
@@ -563,13 +574,12 @@ void TForm1Test::ScreenReaderSeesAWindowWithTheGridUnderItsHeading() {
   QCOMPARE(window->text(QAccessible::Name), Application->Title());
   QVERIFY(window->state().active);
 
+  QList<QAccessibleInterface*> children;
+  ChildrenOf(window, children);
+  if (QTest::currentTestFailed()) return;
   QAccessibleInterface* grid = nullptr;
   QStringList windowChildren;
-  for (int i = 0; i < window->childCount(); ++i) {
-    QAccessibleInterface* child = window->child(i);
-    QVERIFY(child);
-    QCOMPARE(child->parent(), window);
-    QCOMPARE(window->indexOfChild(child), i);
+  for (QAccessibleInterface* child : children) {
     if (child->role() == QAccessible::Grouping) {
       QVERIFY(!grid);
       grid = child;
@@ -586,14 +596,11 @@ void TForm1Test::ScreenReaderSeesAWindowWithTheGridUnderItsHeading() {
   QCOMPARE(labels.size(), 1);
   QCOMPARE(labels.first().first, QAccessible::queryAccessibleInterface(ui.Label1));
 
+  QList<QAccessibleInterface*> cells;
+  ChildrenOf(grid, cells);
+  if (QTest::currentTestFailed()) return;
   QStringList members;
-  for (int i = 0; i < grid->childCount(); ++i) {
-    QAccessibleInterface* child = grid->child(i);
-    QVERIFY(child);
-    QCOMPARE(child->parent(), grid);
-    QCOMPARE(grid->indexOfChild(child), i);
-    members << child->text(QAccessible::Name);
-  }
+  for (QAccessibleInterface* cell : cells) members << cell->text(QAccessible::Name);
   QCOMPARE(members, (QStringList{"a11", "a21", "a31", "a12", "a22", "a32", "a13", "a23", "a33", "b1", "b2", "b3"}));
 
   ui.b2->setFocus(Qt::TabFocusReason);
