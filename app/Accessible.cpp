@@ -28,8 +28,7 @@ public:
   }
 
   QString text(QAccessible::Text t) const override {
-    if (t == QAccessible::Value && !Edit()->text().isEmpty()) return Edit()->text();
-    return QAccessibleWidget::text(t);
+    return t == QAccessible::Value ? Edit()->text() : QAccessibleWidget::text(t);
   }
   void setText(QAccessible::Text t, const QString& text) override {
     if (t == QAccessible::Value)
