@@ -159,6 +159,7 @@ run_step() {
     return 0
   fi
   last=$(tail -n 1 "$work/expected")
+  [ -n "$last" ] || { echo "orca.sh: step '$step' lists nothing to hear" >&2; exit 2; }
   if wait_for "«$last» after '$step'" said_through "$heard" "$last"; then
     heard=$((heard + $(wc -l <"$work/said")))
   else
@@ -191,6 +192,8 @@ done <"$steps"
 if [ "$failed" -ne 0 ]; then
   echo "Orca's debug log ends:" >&2
   tail -n 40 "$work/orca-debug.txt" >&2
+  echo "The program wrote:" >&2
+  cat "$work/program.out" >&2
   exit 1
 fi
 [ -z "${SOLVE3_ORCA_RECORD:-}" ] || { echo "== raw"; cat "$SOLVE3_SPEECH_LOG"; }
