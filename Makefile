@@ -35,6 +35,7 @@ run: build
 	$(BUILD_DIR)/app/solve3
 
 test: build
+	@sh tools/deps.sh screen-reader
 	ctest --test-dir $(BUILD_DIR) --output-on-failure -j $(JOBS)
 
 # A Debian package of the program, in $(BUILD_DIR)/packages. CPack gives the

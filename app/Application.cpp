@@ -9,6 +9,7 @@
 #include <QScreen>
 #include <QWidget>
 
+#include "Accessible.h"
 #include "Form.h"
 
 TApplication* Application = nullptr;
@@ -83,6 +84,7 @@ TApplication::TApplication(int& argc, char** argv)
       ShowStateReader(StartupShowState),
       PixelsPerInchReader(ScreenPixelsPerInch) {
   Application = this;
+  InstallAccessibleInterfaces();
   // The main form's close ends the program, not the last window to go.
   setQuitOnLastWindowClosed(false);
 }

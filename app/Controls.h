@@ -16,6 +16,9 @@ public:
   explicit TEdit(QWidget* parent = nullptr);
 
   QString Text() const { return text(); }
+
+  // Where the caret is drawn, in the box's coordinates.
+  QRect CursorRect() const { return cursorRect(); }
 };
 
 // Sizes itself to its text, growing to the right, and paints its own

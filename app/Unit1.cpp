@@ -7,6 +7,7 @@
 #include <array>
 #include <string>
 
+#include "Accessible.h"
 #include "Application.h"
 #include "solver/cramer.h"
 
@@ -107,6 +108,10 @@ TForm1::TForm1(QWidget* parent) : TForm(parent) {
   for (TLabel* label : findChildren<TLabel*>()) label->adjustSize();
   setFixedSize(size());
   move(192, 114);  // where the layout places it; Qt would leave the choice to the window manager
+
+  // To a screen reader the twelve boxes are one grid under its heading.
+  new TAccessibleGroup(this, ui.Label1,
+                       {ui.a11, ui.a21, ui.a31, ui.a12, ui.a22, ui.a32, ui.a13, ui.a23, ui.a33, ui.b1, ui.b2, ui.b3});
 
   // Queued: a handler then runs as an event of its own, so an error it raises
   // travels to the application's notify through Qt's event delivery only, not

@@ -1,6 +1,8 @@
 // The main form as a user meets it: its layout, the solve, its errors, focus,
 // keys, what a screen reader reads, and how it scales.
 #include <QAccessible>
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QFontDatabase>
 #include <QFontInfo>
 #include <QFontMetrics>
@@ -35,6 +37,18 @@ QString FamilyWithoutFoundry(QString family) {
 
 QRgb PixelAt(QWidget& form, QPoint point) { return form.grab().toImage().pixel(point); }
 
+// A screen reader walks the tree both ways: each child must name its parent
+// and its place back.
+void ChildrenOf(QAccessibleInterface* parent, QList<QAccessibleInterface*>& children) {
+  for (int i = 0; i < parent->childCount(); ++i) {
+    QAccessibleInterface* child = parent->child(i);
+    QVERIFY(child);
+    QCOMPARE(child->parent(), parent);
+    QCOMPARE(parent->indexOfChild(child), i);
+    children << child;
+  }
+}
+
 }  // namespace
 
 class TForm1Test : public QObject {
@@ -66,6 +80,9 @@ private slots:
 
   void ScreenReaderNamesBoxesAndReadsResults_data();
   void ScreenReaderNamesBoxesAndReadsResults();
+  void ScreenReaderReadsEachBoxWhole_data();
+  void ScreenReaderReadsEachBoxWhole();
+  void ScreenReaderSeesAWindowWithTheGridUnderItsHeading();
 
   void ScalesByTextHeightAtScreenPixelsPerInch_data();
   void ScalesByTextHeightAtScreenPixelsPerInch();
@@ -448,6 +465,150 @@ void TForm1Test::ScreenReaderNamesBoxesAndReadsResults() {
   QVERIFY(reader);
   QCOMPARE(reader->text(QAccessible::Name), name);
   QCOMPARE(!control->accessibleName().isEmpty(), ownName);
+}
+
+void TForm1Test::ScreenReaderReadsEachBoxWhole_data() {
+  QTest::addColumn<QString>("typed");   // by keys; empty: the box keeps its text
+  QTest::addColumn<QString>("pasted");  // from the clipboard, after what was typed
+  QTest::addColumn<bool>("solved");
+  QTest::addColumn<QString>("text");    // what the screen reader reads
+  QTest::addColumn<QString>("description");
+
+  auto atStart = [](const char* box, const char* description) {
+    QTest::newRow(box) << QString() << QString() << false << QString(box) << QString::fromUtf8(description);
+  };
+  atStart("a11", "строка 1, столбец 1");
+  atStart("a12", "строка 1, столбец 2");
+  atStart("a13", "строка 1, столбец 3");
+  atStart("a21", "строка 2, столбец 1");
+  atStart("a22", "строка 2, столбец 2");
+  atStart("a23", "строка 2, столбец 3");
+  atStart("a31", "строка 3, столбец 1");
+  atStart("a32", "строка 3, столбец 2");
+  atStart("a33", "строка 3, столбец 3");
+  atStart("b1", "правая часть, строка 1");
+  atStart("b2", "правая часть, строка 2");
+  atStart("b3", "правая часть, строка 3");
+  QTest::newRow("a22") << "123" << QString() << false << "123" << QString::fromUtf8("строка 2, столбец 2");
+  QTest::newRow("b3") << "$" << "-2147483648" << false << "$-2147483648"
+                      << QString::fromUtf8("правая часть, строка 3");
+  QTest::newRow("Delta") << QString() << QString() << true << "-1" << QString();
+  QTest::newRow("DeltaX3") << QString() << QString() << true << "1" << QString();
+}
+
+// Every character of a box reaches the screen reader, however the text came
+// there: one run of attributes over the whole text (Orca reads a box's text
+// in such runs), the whole text selected when the box is entered from the
+// keyboard, and each character where the box shows it, so that a point
+// there gives the character back.
+void TForm1Test::ScreenReaderReadsEachBoxWhole() {
+  QFETCH(QString, typed);
+  QFETCH(QString, pasted);
+  QFETCH(bool, solved);
+  QFETCH(QString, text);
+  QFETCH(QString, description);
+  TFormFixture fixture;
+  QVERIFY(fixture.ShowAndActivate());
+  if (solved) {
+    fixture.TypeSystem(kExampleSystem);
+    fixture.Solve();
+  }
+  auto* box = fixture.form->findChild<TEdit*>(QTest::currentDataTag());
+  QVERIFY(box);
+  if (!typed.isEmpty()) fixture.Type(box, typed);
+  if (!pasted.isEmpty()) {
+    QGuiApplication::clipboard()->setText(pasted);
+    box->paste();
+  }
+  QCOMPARE(box->Text(), text);
+
+  QAccessibleInterface* reader = QAccessible::queryAccessibleInterface(box);
+  QVERIFY(reader);
+  QCOMPARE(reader->role(), QAccessible::EditableText);
+  QCOMPARE(reader->text(QAccessible::Description), description);
+  QCOMPARE(reader->text(QAccessible::Value), text);
+  QVERIFY(reader->state().editable);
+  QAccessibleTextInterface* textReader = reader->textInterface();
+  QVERIFY(textReader);
+  QVERIFY(reader->editableTextInterface());
+  const int count = static_cast<int>(text.size());
+  QCOMPARE(textReader->characterCount(), count);
+  QCOMPARE(textReader->text(0, count), text);
+  for (int offset = 0; offset < count; ++offset) {
+    int start = -1, end = -1;
+    textReader->attributes(offset, &start, &end);
+    QCOMPARE(std::make_pair(start, end), std::make_pair(0, count));
+  }
+
+  fixture.form->ui.Button1->setFocus(Qt::TabFocusReason);
+  box->setFocus(Qt::TabFocusReason);
+  QCOMPARE(textReader->selectionCount(), 1);
+  int start = -1, end = -1;
+  textReader->selection(0, &start, &end);
+  QCOMPARE(std::make_pair(start, end), std::make_pair(0, count));
+
+  const QRect boxOnScreen(box->mapToGlobal(QPoint(0, 0)), box->size());
+  int left = boxOnScreen.left();
+  for (int offset = 0; offset < count; ++offset) {
+    const QRect character = textReader->characterRect(offset);
+    // A text longer than the box scrolls: only the rows are sure to be in it.
+    QVERIFY2(character.top() >= boxOnScreen.top() && character.bottom() <= boxOnScreen.bottom(),
+             qPrintable(QString("character %1").arg(offset)));
+    QVERIFY(character.left() >= left);
+    left = character.right();
+    const int hit = textReader->offsetAtPoint(character.center());
+    QVERIFY2(hit == offset || hit == offset + 1, qPrintable(QString("character %1 hit at %2").arg(offset).arg(hit)));
+  }
+}
+
+// The window is a window, named by the program's title; inside it the twelve
+// boxes are one group named and labelled by the heading above them, in tab
+// order, while the rest of the controls stay the window's own.
+void TForm1Test::ScreenReaderSeesAWindowWithTheGridUnderItsHeading() {
+  TFormFixture fixture;
+  QVERIFY(fixture.ShowAndActivate());
+  const auto& ui = fixture.form->ui;
+  QAccessibleInterface* window = QAccessible::queryAccessibleInterface(fixture.form);
+  QVERIFY(window);
+  QCOMPARE(window->role(), QAccessible::Window);
+  QCOMPARE(window->text(QAccessible::Name), Application->Title());
+  QVERIFY(window->state().active);
+
+  QList<QAccessibleInterface*> children;
+  ChildrenOf(window, children);
+  if (QTest::currentTestFailed()) return;
+  QAccessibleInterface* grid = nullptr;
+  QStringList windowChildren;
+  for (QAccessibleInterface* child : children) {
+    if (child->role() == QAccessible::Grouping) {
+      QVERIFY(!grid);
+      grid = child;
+    } else {
+      windowChildren << child->object()->objectName();
+    }
+  }
+  QCOMPARE(windowChildren, (QStringList{"Label1", "Label2", "Label3", "Label4", "Label5", "X1", "X2", "X3",
+                                        "Label6", "Button1", "Delta", "DeltaX1", "DeltaX2", "DeltaX3",
+                                        "Button3", "Button4"}));
+  QVERIFY(grid);
+  QCOMPARE(grid->text(QAccessible::Name), ui.Label1->Caption());
+  const auto labels = grid->relations(QAccessible::Label);
+  QCOMPARE(labels.size(), 1);
+  QCOMPARE(labels.first().first, QAccessible::queryAccessibleInterface(ui.Label1));
+
+  QList<QAccessibleInterface*> cells;
+  ChildrenOf(grid, cells);
+  if (QTest::currentTestFailed()) return;
+  QStringList members;
+  for (QAccessibleInterface* cell : cells) members << cell->text(QAccessible::Name);
+  QCOMPARE(members, (QStringList{"a11", "a21", "a31", "a12", "a22", "a32", "a13", "a23", "a33", "b1", "b2", "b3"}));
+
+  ui.b2->setFocus(Qt::TabFocusReason);
+  QCOMPARE(grid->focusChild(), QAccessible::queryAccessibleInterface(ui.b2));
+  const QPoint b2Centre = ui.b2->mapToGlobal(ui.b2->rect().center());
+  QCOMPARE(window->childAt(b2Centre.x(), b2Centre.y()), grid);
+  QCOMPARE(grid->childAt(b2Centre.x(), b2Centre.y()), QAccessible::queryAccessibleInterface(ui.b2));
+  QVERIFY(grid->rect().contains(QRect(ui.a11->mapToGlobal(QPoint(0, 0)), ui.b3->mapToGlobal(QPoint(0, 0)))));
 }
 
 void TForm1Test::ScalesByTextHeightAtScreenPixelsPerInch_data() {

@@ -1,0 +1,200 @@
+#!/bin/sh
+# A blind user meets the program with Orca: a private desktop session (X
+# server, session bus, accessibility bus and registry, window manager, speech
+# server, Orca in Russian), the program started in it, keys pressed as a user
+# presses them, and what Orca says compared with what it should say.
+#   orca.sh PROGRAM SCRIPT
+# SCRIPT holds the steps: a line "== ACTION" (start, key KEYS, type TEXT), then
+# the lines Orca speaks for it, in order.
+# With SOLVE3_ORCA_RECORD=1 it prints what Orca says at each step instead of
+# comparing.
+# Exits 77 (skipped) where Orca or the session's servers are missing.
+#
+# Orca's clean-up ends every process named orca of the same user, and Orca
+# refuses to start beside another one, so the whole session runs in a PID
+# namespace of its own: whatever way the test ends, the namespace's end takes
+# every process of the session with it.
+set -eu
+
+here=$(cd "$(dirname "$0")" && pwd)
+
+if [ -z "${SOLVE3_ORCA_NAMESPACE:-}" ]; then
+  for tool in orca speech-dispatcher espeak-ng dbus-daemon dbus-send Xvfb openbox xdotool xprop unshare localedef \
+              /usr/libexec/at-spi-bus-launcher /usr/libexec/at-spi2-registryd; do
+    command -v "$tool" >/dev/null 2>&1 || { echo "SKIP: $tool is missing" >&2; exit 77; }
+  done
+  # Orca runs on the system's Python, whatever python3 comes first on PATH.
+  /usr/bin/python3 -c 'import pyatspi, speechd' 2>/dev/null || { echo "SKIP: Orca's Python modules are missing" >&2; exit 77; }
+  # Without root a user namespace grants the PID namespace.
+  user_ns=
+  unshare --pid --fork --mount-proc --kill-child true 2>/dev/null || user_ns=--map-root-user
+  # The test's process becomes unshare itself: killed, it takes the
+  # namespace's first process with it, and the kernel the rest.
+  SOLVE3_ORCA_NAMESPACE=1 exec unshare $user_ns --pid --fork --mount-proc --kill-child sh "$0" "$@"
+fi
+
+program=$1
+steps=$2
+work=$(mktemp -d)
+. "$here/../../../tools/xvfb.sh"
+
+# This shell is the namespace's first process: at its end it takes every other
+# process in it, then the session's files.
+trap 'status=$?; set +e; kill -KILL -1 2>/dev/null; wait 2>/dev/null; xvfb_stop; rm -rf "$work"; exit $status' EXIT
+trap 'exit 1' INT TERM
+
+# Waits up to 20 s for a condition, checked every tenth of a second.
+wait_for() {
+  what=$1
+  shift
+  for _ in $(seq 200); do
+    "$@" && return 0
+    sleep 0.1
+  done
+  echo "FAIL: timed out waiting for $what" >&2
+  return 1
+}
+
+# Orca speaks Russian, in a locale of the test's own: few machines have
+# generated ru_RU.UTF-8.
+mkdir -p "$work/locale"
+localedef -i ru_RU -f UTF-8 "$work/locale/ru_RU.UTF-8" >/dev/null 2>&1 || true
+[ -e "$work/locale/ru_RU.UTF-8/LC_MESSAGES" ] || { echo "FAIL: localedef could not make ru_RU.UTF-8" >&2; exit 1; }
+
+export HOME=$work/home XDG_CONFIG_HOME=$work/config XDG_DATA_HOME=$work/data XDG_CACHE_HOME=$work/cache
+mkdir -p "$HOME" "$XDG_CONFIG_HOME" "$XDG_DATA_HOME" "$XDG_CACHE_HOME"
+
+xvfb_start 1024x768
+export XDG_RUNTIME_DIR
+
+dbus-daemon --session --nofork --nopidfile --address="unix:path=$work/bus" --print-address=3 \
+  3>"$work/bus.address" >/dev/null 2>&1 &
+wait_for "the session bus" test -s "$work/bus.address"
+DBUS_SESSION_BUS_ADDRESS=$(head -n 1 "$work/bus.address")
+export DBUS_SESSION_BUS_ADDRESS
+
+/usr/libexec/at-spi-bus-launcher --launch-immediately >/dev/null 2>&1 &
+a11y_bus() {
+  dbus-send --session --print-reply=literal --dest=org.a11y.Bus /org/a11y/bus org.a11y.Bus.GetAddress \
+    >"$work/a11y.address" 2>/dev/null
+}
+wait_for "the accessibility bus" a11y_bus
+a11y_address=$(sed 's/^ *//' "$work/a11y.address")
+/usr/libexec/at-spi2-registryd --use-gnome-session=false >/dev/null 2>&1 &
+registry() {
+  dbus-send --bus="$a11y_address" --print-reply=literal --dest=org.freedesktop.DBus /org/freedesktop/DBus \
+    org.freedesktop.DBus.NameHasOwner string:org.a11y.atspi.Registry 2>/dev/null | grep -q true
+}
+wait_for "the accessibility registry" registry
+
+# Focus follows new windows as on a desktop.
+openbox --sm-disable >/dev/null 2>&1 &
+window_manager() { xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; }
+wait_for "the window manager" window_manager
+
+mkdir -p "$work/speechd/modules"
+cp "$here/speech-module.conf" "$work/speechd/modules/generic.conf"
+cat >"$work/speechd/speechd.conf" <<EOF
+LogLevel 3
+LogDir "$work/speechd"
+AddModule "generic" "sd_generic" "generic.conf"
+DefaultModule generic
+DefaultLanguage "ru"
+# The module plays nothing, but the server opens a sound device all the same.
+AudioOutputMethod "alsa"
+AudioALSADevice "null"
+EOF
+export SOLVE3_SPEECH_WAV=$work/utterance.wav
+speech-dispatcher -s -t 0 -C "$work/speechd" -c unix_socket -S "$work/speechd.sock" \
+  -P "$work/speechd.pid" >/dev/null 2>&1 &
+wait_for "the speech server" test -S "$work/speechd.sock"
+
+mkdir -p "$work/orca"
+cp "$here/orca-customizations.py" "$work/orca/"
+export SOLVE3_SPEECH_LOG=$work/speech.log
+: >"$SOLVE3_SPEECH_LOG"
+SPEECHD_ADDRESS=unix_socket:$work/speechd.sock LANG=ru_RU.UTF-8 LANGUAGE=ru LC_ALL=ru_RU.UTF-8 \
+  LOCPATH=$work/locale orca -u "$work/orca" --debug-file="$work/orca-debug.txt" >"$work/orca.out" 2>&1 &
+# Ready once it listens to the registry and has said that it is on.
+started() { grep -q 'ORCA: Starting registry' "$work/orca-debug.txt" 2>/dev/null && test -s "$SOLVE3_SPEECH_LOG"; }
+wait_for "Orca" started
+
+# What Orca spoke, one utterance a line: the text between the quotes, without
+# the voice that follows a key's name, or the space after it.
+spoken() {
+  sed -n -e "s/^SPEECH OUTPUT: '\(.*\)' {.*}\$/\1/p" -e "s/^SPEECH OUTPUT: '\(.*\)'\$/\1/p" \
+    "$SOLVE3_SPEECH_LOG" | sed 's/ *$//'
+}
+
+act() {
+  case "$1" in
+    start)
+      QT_ACCESSIBILITY=1 QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 "$program" </dev/null >"$work/program.out" 2>&1 &
+      ;;
+    key\ *) xdotool key --clearmodifiers ${1#key } ;;
+    type\ *) xdotool type --delay 50 -- "${1#type }" ;;
+    *) echo "orca.sh: unknown step '$1'" >&2; return 2 ;;
+  esac
+}
+
+# Lines spoken after the first $1 ones, up to the first that equals $2.
+said_through() {
+  spoken | tail -n +$(($1 + 1)) >"$work/new"
+  through=$(grep -n -x -F -m 1 -e "$2" "$work/new" | cut -d: -f1)
+  [ -n "$through" ] && head -n "$through" "$work/new" >"$work/said"
+}
+
+failed=0
+heard=0
+run_step() {
+  [ -n "$step" ] || return 0
+  act "$step"
+  if [ -n "${SOLVE3_ORCA_RECORD:-}" ]; then
+    # Recording only: the speech ends when nothing new comes for 3 s.
+    count=-1
+    while [ "$count" != "$(spoken | wc -l)" ]; do count=$(spoken | wc -l); sleep 3; done
+    echo "== $step"
+    spoken | tail -n +$((heard + 1))
+    heard=$count
+    return 0
+  fi
+  last=$(tail -n 1 "$work/expected")
+  [ -n "$last" ] || { echo "orca.sh: step '$step' lists nothing to hear" >&2; exit 2; }
+  if wait_for "«$last» after '$step'" said_through "$heard" "$last"; then
+    heard=$((heard + $(wc -l <"$work/said")))
+  else
+    spoken | tail -n +$((heard + 1)) >"$work/said"
+  fi
+  if ! cmp -s "$work/expected" "$work/said"; then
+    echo "FAIL: after '$step' Orca said:" >&2
+    diff -u "$work/expected" "$work/said" | tail -n +3 >&2 || true
+    failed=1
+  fi
+}
+
+step=
+: >"$work/expected"
+while IFS= read -r line; do
+  case "$line" in
+    '#'* | '') ;;
+    '== '*)
+      run_step
+      # Later steps would only time out on what this one left.
+      [ "$failed" -eq 0 ] || break
+      step=${line#== }
+      : >"$work/expected"
+      ;;
+    *) printf '%s\n' "$line" >>"$work/expected" ;;
+  esac
+done <"$steps"
+[ "$failed" -ne 0 ] || run_step
+
+if [ "$failed" -ne 0 ]; then
+  echo "Orca's debug log ends:" >&2
+  tail -n 40 "$work/orca-debug.txt" >&2
+  echo "The program wrote:" >&2
+  cat "$work/program.out" >&2
+  exit 1
+fi
+[ -z "${SOLVE3_ORCA_RECORD:-}" ] || { echo "== raw"; cat "$SOLVE3_SPEECH_LOG"; }
+[ -n "${SOLVE3_ORCA_RECORD:-}" ] || echo "Orca said what a user should hear at every step"
