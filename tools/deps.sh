@@ -8,7 +8,7 @@ for group in "$@"; do
   case "$group" in
     build)   packages="$packages cmake make g++ pkg-config" ;;
     app)     packages="$packages qt6-base-dev libgl-dev libxcb1-dev fonts-liberation fonts-urw-base35" ;;
-    test)    packages="$packages googletest libgtest-dev libgmock-dev desktop-file-utils appstream dpkg-dev file xvfb x11-utils xauth locales xdotool lintian groff-base mandoc git" ;;
+    test)    packages="$packages googletest libgtest-dev libgmock-dev desktop-file-utils appstream dpkg-dev file xvfb x11-utils xauth locales xdotool lintian devscripts groff-base mandoc git" ;;
     bench)   packages="$packages libbenchmark-dev xvfb x11-utils libx11-dev python3" ;;
     fuzz)    packages="$packages clang libclang-rt-14-dev" ;;
     package) packages="$packages dpkg-dev file git" ;;

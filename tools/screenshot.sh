@@ -21,7 +21,8 @@ sh tools/deps.sh docs
 . tools/xvfb.sh
 . tools/wine.sh
 form_pid=
-trap '[ -n "$form_pid" ] && kill $form_pid 2>/dev/null; wine_stop; xvfb_stop' EXIT
+trap 'form_stop; wine_stop; xvfb_stop' EXIT
+trap 'exit 1' INT TERM
 xvfb_start 800x600
 case $program in
   *.exe)

@@ -9,10 +9,11 @@ here=$(cd "$(dirname "$0")" && pwd)
 installer=$1
 launcher=$2
 . "$here/../../../tools/wine.sh"
-trap 'wine_stop; rm -f "$before" "$after"' EXIT INT TERM
-wine_start
 before=$(mktemp)
 after=$(mktemp)
+trap 'wine_stop; rm -f "$before" "$after"' EXIT
+trap 'exit 1' INT TERM
+wine_start
 failures=0
 check() {
   if eval "$2"; then echo "ok: $1"; else echo "FAIL: $1"; failures=$((failures + 1)); fi

@@ -9,7 +9,8 @@ here=$(cd "$(dirname "$0")" && pwd)
 package=$1
 launcher=$2
 unpacked=$(mktemp -d)
-trap 'rm -rf "$unpacked"' EXIT INT TERM
+trap 'rm -rf "$unpacked"' EXIT
+trap 'exit 1' INT TERM
 unzip -q "$package" -d "$unpacked"
 folder=$unpacked/$(basename "$package" .zip)
 [ -f "$folder/solve3.exe" ] || { echo "FAIL: the zip unpacks into no folder with solve3.exe" >&2; exit 1; }
