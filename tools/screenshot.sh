@@ -9,7 +9,7 @@ set -eu
 cd "$(dirname "$0")/.."
 if [ "${1:-}" = --windows ]; then
   shift
-  program=${1:-build-windows}/app/solve3.exe
+  program=${1:-build-windows}/app/Solve3.exe
   picture=docs/screenshot-windows.png
 else
   program=${1:-build}/app/solve3
