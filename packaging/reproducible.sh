@@ -14,7 +14,7 @@ repo=$(cd "$(dirname "$0")/.." && pwd)
 jobs=${1:-$(nproc 2>/dev/null || echo 2)}
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-trap 'exit 1' INT TERM
+trap 'trap "" INT TERM; exit 1' INT TERM
 unset SOURCE_DATE_EPOCH
 
 fail() { echo "FAIL: $*" >&2; exit 1; }

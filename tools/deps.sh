@@ -14,7 +14,7 @@ for group in "$@"; do
     package) packages="$packages dpkg-dev file git" ;;
     reproducible) packages="$packages git diffoscope-minimal" ;;
     windows) packages="$packages g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix qt6-base-dev-tools ninja-build dpkg-dev nsis zip" ;;
-    wine)    packages="$packages wine wine64 fonts-wine xvfb x11-utils python3 python3-pefile unzip" ;;
+    wine)    packages="$packages wine wine64 fonts-wine xvfb x11-utils python3 python3-pefile unzip locales" ;;
     docs)    packages="$packages xvfb x11-utils xdotool imagemagick" ;;
     *) echo "tools/deps.sh: unknown group '$group'" >&2; exit 2 ;;
   esac

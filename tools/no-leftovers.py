@@ -84,10 +84,10 @@ def main():
     if not left:
         sys.exit(status)
 
-    sys.stderr.write("no-leftovers.py: %s left %d process%s running:\n"
-                     % (sys.argv[1], len(left), "" if len(left) == 1 else "es"))
-    for pid, line in sorted(left.items()):
-        sys.stderr.write("  %d %s\n" % (pid, line))
+    report = ["no-leftovers.py: %s left %d process%s running:\n"
+              % (sys.argv[1], len(left), "" if len(left) == 1 else "es")]
+    report += ["  %d %s\n" % (pid, line) for pid, line in sorted(left.items())]
+    # Ended first, so that nothing stays even when the report cannot be written.
     while left:
         for pid in left:
             try:
@@ -97,6 +97,11 @@ def main():
         time.sleep(0.1)
         reap()
         left = descendants(me)
+    try:
+        sys.stderr.write("".join(report))
+        sys.stderr.flush()
+    except OSError:
+        pass
     sys.exit(status or 1)
 
 

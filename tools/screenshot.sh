@@ -22,7 +22,7 @@ sh tools/deps.sh docs
 . tools/wine.sh
 form_pid=
 trap 'form_stop; wine_stop; xvfb_stop' EXIT
-trap 'exit 1' INT TERM
+trap 'trap "" INT TERM; exit 1' INT TERM
 xvfb_start 800x600
 case $program in
   *.exe)

@@ -3,6 +3,6 @@
 set -eu
 . "$(dirname "$0")/xvfb.sh"
 trap xvfb_stop EXIT
-trap 'exit 1' INT TERM
+trap 'trap "" INT TERM; exit 1' INT TERM
 xvfb_start 1280x1024
 "$@"

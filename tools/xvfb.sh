@@ -11,7 +11,7 @@
 # The two stops always succeed, whatever is left to stop, so that a trap
 # running them under set -e goes through all of its clean-up:
 #   trap 'form_stop; xvfb_stop' EXIT
-#   trap 'exit 1' INT TERM
+#   trap 'trap "" INT TERM; exit 1' INT TERM
 
 xvfb_start() {
   xvfb_dir=$(mktemp -d)

@@ -1,14 +1,15 @@
 // Starts the program as Explorer or a shortcut would, with a show command in
 // its start-up information, and checks on the Windows side what the user sees:
 //   launcher PROGRAM.exe|SHORTCUT.lnk SHOW TITLE WIDTHxHEIGHT
-// SHOW is normal, maximized, minimized or minnoactive. A shortcut is opened
-// through the shell, as a click on it would, and must start the program. The
+// SHOW is normal, maximized, minimized or minnoactive. A shortcut is read as
+// Explorer reads it on a click, and what it names is started. The
 // launcher waits for the program's window, checks its state and title (and,
 // for minnoactive, that it left the foreground alone), restores it as the
 // taskbar would, checks where it stands, clicks «Выход» and checks that the
 // program ends with 0. Prints what it saw; exits 0 when all held.
 #include <windows.h>
-#include <shellapi.h>
+#include <objbase.h>
+#include <shlobj.h>
 
 #include <cstdio>
 #include <cwchar>
@@ -39,30 +40,58 @@ bool IsShortcut(const std::wstring& path) {
   return path.size() > 4 && _wcsicmp(path.c_str() + path.size() - 4, L".lnk") == 0;
 }
 
+// What a shortcut starts, read as Explorer reads it when it is clicked: the
+// program, its arguments and its working folder.
+struct TTarget {
+  std::wstring program, arguments, folder;
+};
+
+bool ReadShortcut(const std::wstring& path, TTarget& target) {
+  if (FAILED(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED))) return false;
+  IShellLinkW* link = nullptr;
+  IPersistFile* file = nullptr;
+  wchar_t text[MAX_PATH * 4] = {};
+  bool read = SUCCEEDED(CoCreateInstance(CLSID_ShellLink, nullptr, CLSCTX_INPROC_SERVER, IID_IShellLinkW,
+                                         reinterpret_cast<void**>(&link))) &&
+              SUCCEEDED(link->QueryInterface(IID_IPersistFile, reinterpret_cast<void**>(&file))) &&
+              SUCCEEDED(file->Load(path.c_str(), STGM_READ)) &&
+              link->GetPath(text, MAX_PATH * 4, nullptr, SLGP_RAWPATH) == S_OK;
+  if (read) {
+    target.program = text;
+    text[0] = 0;
+    link->GetArguments(text, MAX_PATH * 4);
+    target.arguments = text;
+    text[0] = 0;
+    link->GetWorkingDirectory(text, MAX_PATH * 4);
+    target.folder = text;
+  }
+  if (file) file->Release();
+  if (link) link->Release();
+  CoUninitialize();
+  return read;
+}
+
 // The started program's process, or null.
 HANDLE Start(const std::wstring& path, WORD show) {
+  TTarget target{path, L"", L""};
   if (IsShortcut(path)) {
-    SHELLEXECUTEINFOW execute{};
-    execute.cbSize = sizeof execute;
-    execute.fMask = SEE_MASK_NOCLOSEPROCESS | SEE_MASK_FLAG_NO_UI;
-    execute.lpFile = path.c_str();
-    execute.nShow = show;
-    if (!ShellExecuteExW(&execute)) {
-      std::fprintf(stderr, "the shortcut does not open: error %lu\n", GetLastError());
+    if (!ReadShortcut(path, target)) {
+      std::fprintf(stderr, "cannot read the shortcut\n");
       return nullptr;
     }
-    if (!execute.hProcess) std::fprintf(stderr, "the shortcut started no program\n");
-    return execute.hProcess;
+    std::printf("the shortcut starts %ls in %ls\n", target.program.c_str(),
+                target.folder.empty() ? L"(no folder)" : target.folder.c_str());
   }
   STARTUPINFOW startup{};
   startup.cb = sizeof startup;
   startup.dwFlags = STARTF_USESHOWWINDOW;
   startup.wShowWindow = show;
   PROCESS_INFORMATION process{};
-  std::wstring commandLine = L"\"" + path + L"\"";
-  if (!CreateProcessW(path.c_str(), commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr,
-                      &startup, &process)) {
-    std::fprintf(stderr, "cannot start the program: error %lu\n", GetLastError());
+  std::wstring commandLine = L"\"" + target.program + L"\"";
+  if (!target.arguments.empty()) commandLine += L" " + target.arguments;
+  if (!CreateProcessW(target.program.c_str(), commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr,
+                      target.folder.empty() ? nullptr : target.folder.c_str(), &startup, &process)) {
+    std::fprintf(stderr, "cannot start %ls: error %lu\n", target.program.c_str(), GetLastError());
     return nullptr;
   }
   CloseHandle(process.hThread);

@@ -9,7 +9,7 @@ command -v Xvfb >/dev/null 2>&1 && command -v xdotool >/dev/null 2>&1 || exit 77
 . "$(dirname "$0")/../../tools/xvfb.sh"
 
 trap 'form_stop; xvfb_stop' EXIT
-trap 'exit 1' INT TERM
+trap 'trap "" INT TERM; exit 1' INT TERM
 xvfb_start 800x600
 start_form "$program"
 

@@ -12,7 +12,7 @@ work=$(mktemp -d)
 pid=
 trap 'if [ -n "$pid" ]; then kill "$pid" 2>/dev/null || true; wait "$pid" 2>/dev/null || true; fi
       rm -rf "$work"' EXIT
-trap 'exit 1' INT TERM
+trap 'trap "" INT TERM; exit 1' INT TERM
 failures=0
 
 # judge CASE STATUS: the case's test failed, as it should, and left nothing.

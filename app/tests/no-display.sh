@@ -15,7 +15,7 @@ work=$(mktemp -d)
 pid=
 trap 'if [ -n "$pid" ]; then kill "$pid" 2>/dev/null || true; wait "$pid" 2>/dev/null || true; fi
       xvfb_stop; rm -rf "$work"' EXIT
-trap 'exit 1' INT TERM
+trap 'trap "" INT TERM; exit 1' INT TERM
 failures=0
 fail() { echo "FAIL: $case_name: $*" >&2; failures=$((failures + 1)); }
 

@@ -11,7 +11,7 @@ ppi=$1
 shift
 . "$here/../../tools/wine.sh"
 trap wine_stop EXIT
-trap 'exit 1' INT TERM
+trap 'trap "" INT TERM; exit 1' INT TERM
 wine_start
 rm -f "$WINEPREFIX/drive_c/windows/Fonts/ms_sans_serif.ttf" "$WINEPREFIX"/drive_c/windows/Fonts/sserif*.fon
 wine reg add 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD /d "$ppi" /f >/dev/null

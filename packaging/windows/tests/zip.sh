@@ -10,7 +10,7 @@ package=$1
 launcher=$2
 unpacked=$(mktemp -d)
 trap 'rm -rf "$unpacked"' EXIT
-trap 'exit 1' INT TERM
+trap 'trap "" INT TERM; exit 1' INT TERM
 unzip -q "$package" -d "$unpacked"
 folder=$unpacked/$(basename "$package" .zip)
 [ -f "$folder/Solve3.exe" ] || { echo "FAIL: the zip unpacks into no folder with Solve3.exe" >&2; exit 1; }
