@@ -12,7 +12,9 @@ RT_ICON = 3
 def icon_images(path):
     pe = pefile.PE(path)
     images = []
-    for entry in getattr(pe, "DIRECTORY_ENTRY_RESOURCE", pefile.Structure("")).entries:
+    if not hasattr(pe, "DIRECTORY_ENTRY_RESOURCE"):
+        return images
+    for entry in pe.DIRECTORY_ENTRY_RESOURCE.entries:
         if entry.id != RT_ICON:
             continue
         for named in entry.directory.entries:
