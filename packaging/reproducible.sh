@@ -62,7 +62,10 @@ for package in "$first"/out/*; do
   differ=1
   echo "FAIL: $name differs between the two builds:" >&2
   if command -v diffoscope >/dev/null 2>&1; then
-    diffoscope --no-progress "$package" "$second/out/$name" >&2 || true
+    # A compressed archive that differs differs all through: its first
+    # stretch of differences says enough.
+    diffoscope --no-progress --text - --max-text-report-size 200000 \
+      "$package" "$second/out/$name" >&2 || true
   else
     cmp "$package" "$second/out/$name" >&2 || true
   fi
