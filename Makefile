@@ -44,8 +44,8 @@ package: build
 	@sh tools/deps.sh package
 	cd $(BUILD_DIR) && umask 022 && cpack -B packages
 
-# Two `make package` runs from fresh clones of HEAD in two temporary folders
-# must give the same bytes.
+# Two `make package` and `make windows` runs from fresh clones of HEAD in two
+# temporary folders must give the same bytes: the .deb, the zip, the installer.
 reproducible:
 	@sh tools/deps.sh reproducible
 	sh packaging/reproducible.sh $(JOBS)

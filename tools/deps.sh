@@ -8,14 +8,14 @@ for group in "$@"; do
   case "$group" in
     build)   packages="$packages cmake make g++ pkg-config" ;;
     app)     packages="$packages qt6-base-dev libgl-dev libxcb1-dev fonts-liberation fonts-urw-base35" ;;
-    test)    packages="$packages googletest libgtest-dev libgmock-dev desktop-file-utils appstream dpkg-dev file xvfb x11-utils xauth locales xdotool lintian groff-base mandoc git" ;;
+    test)    packages="$packages googletest libgtest-dev libgmock-dev desktop-file-utils appstream dpkg-dev file xvfb x11-utils xauth locales xdotool lintian devscripts groff-base mandoc git" ;;
     screen-reader) packages="$packages orca speech-dispatcher speech-dispatcher-audio-plugins speech-dispatcher-espeak-ng espeak-ng python3-speechd python3-pyatspi gir1.2-atspi-2.0 gir1.2-gtk-3.0 gir1.2-wnck-3.0 at-spi2-core dbus-daemon dbus-bin openbox xdotool x11-utils xvfb locales util-linux" ;;
     bench)   packages="$packages libbenchmark-dev xvfb x11-utils libx11-dev python3" ;;
     fuzz)    packages="$packages clang libclang-rt-14-dev" ;;
     package) packages="$packages dpkg-dev file git" ;;
     reproducible) packages="$packages git diffoscope-minimal" ;;
     windows) packages="$packages g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix qt6-base-dev-tools ninja-build dpkg-dev nsis zip" ;;
-    wine)    packages="$packages wine wine64 fonts-wine xvfb x11-utils python3 python3-pefile unzip" ;;
+    wine)    packages="$packages wine wine64 fonts-wine xvfb x11-utils python3 python3-pefile unzip locales" ;;
     docs)    packages="$packages xvfb x11-utils xdotool imagemagick" ;;
     *) echo "tools/deps.sh: unknown group '$group'" >&2; exit 2 ;;
   esac

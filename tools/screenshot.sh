@@ -9,7 +9,7 @@ set -eu
 cd "$(dirname "$0")/.."
 if [ "${1:-}" = --windows ]; then
   shift
-  program=${1:-build-windows}/app/solve3.exe
+  program=${1:-build-windows}/app/Solve3.exe
   picture=docs/screenshot-windows.png
 else
   program=${1:-build}/app/solve3
@@ -21,7 +21,8 @@ sh tools/deps.sh docs
 . tools/xvfb.sh
 . tools/wine.sh
 form_pid=
-trap '[ -n "$form_pid" ] && kill $form_pid 2>/dev/null; wine_stop; xvfb_stop' EXIT
+trap 'form_stop; wine_stop; xvfb_stop' EXIT
+trap 'trap "" INT TERM; exit 1' INT TERM
 xvfb_start 800x600
 case $program in
   *.exe)

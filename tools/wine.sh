@@ -2,7 +2,8 @@
 #   wine_start   makes a private 64-bit Wine prefix, exports WINEPREFIX and
 #                waits until Wine has set it up; Wine's own fonts go in, and
 #                its programs share one virtual desktop
-#   wine_stop    ends its Wine processes and removes it
+#   wine_stop    ends its Wine processes, waits for its server to go, and
+#                removes it
 # Run it under a private X server (tools/xvfb.sh): Wine draws there.
 
 wine_start() {
@@ -27,9 +28,14 @@ wine_start() {
   wineserver -w
 }
 
+# Always succeeds, so that a trap goes on to its next clean-up.
 wine_stop() {
-  # Nothing may be left running; a server already gone is no fault.
-  [ -n "${WINEPREFIX:-}" ] && { wineserver -k 2>/dev/null || true; }
-  [ -n "${wine_dir:-}" ] && rm -rf "$wine_dir"
+  # Nothing may be left running; a server already gone is no fault. -k ends
+  # the prefix's programs and asks the server to go; -w waits until it has.
+  if [ -n "${wine_dir:-}" ]; then
+    wineserver -k 2>/dev/null || true
+    wineserver -w 2>/dev/null || true
+    rm -rf "$wine_dir"
+  fi
   wine_dir=
 }

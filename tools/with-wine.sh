@@ -5,7 +5,8 @@ set -eu
 here=$(cd "$(dirname "$0")" && pwd)
 . "$here/xvfb.sh"
 . "$here/wine.sh"
-trap 'wine_stop; xvfb_stop' EXIT INT TERM
+trap 'wine_stop; xvfb_stop' EXIT
+trap 'trap "" INT TERM; exit 1' INT TERM
 xvfb_start 1280x1024
 wine_start
 # Wine's server ends a few seconds after its last program; a program starting

@@ -2,17 +2,26 @@
 #   xvfb_start [WxH [XVFB_ARG...]]
 #                      starts Xvfb at 96 ppi on a display it picks itself
 #                      (so parallel runs never meet) and exports DISPLAY
-#   xvfb_stop          ends it
-#   wait_for_form      waits up to 10 s for the program's 442x446 window at 192,114
+#   xvfb_stop          ends it and waits until it has
+#   wait_for_form      waits up to 30 s for the program's 442x446 window at 192,114
+#                      (less when start_form's program ends first)
 #   start_form PROGRAM starts the program in the background as $form_pid, waits
 #                      for its window and lets it settle; fails without one
+#   form_stop          ends the program started by start_form, if it still runs
+# The two stops always succeed, whatever is left to stop, so that a trap
+# running them under set -e goes through all of its clean-up:
+#   trap 'form_stop; xvfb_stop' EXIT
+#   trap 'trap "" INT TERM; exit 1' INT TERM
 
 xvfb_start() {
   xvfb_dir=$(mktemp -d)
   xvfb_size=${1:-1024x768}
   [ $# -gt 0 ] && shift
   # Black root (-br): a window's first frame is told apart from what was there.
-  Xvfb -displayfd 3 -screen 0 "${xvfb_size}x24" -dpi 96 -br -nolisten tcp "$@" \
+  # No reset (-noreset): left to itself, the server resets whenever its last
+  # client leaves, and a client that connects then (the program, just after a
+  # look at the window tree) is refused.
+  Xvfb -displayfd 3 -screen 0 "${xvfb_size}x24" -dpi 96 -br -noreset -nolisten tcp "$@" \
     3>"$xvfb_dir/display" >/dev/null 2>&1 &
   xvfb_pid=$!
   for _ in $(seq 100); do [ -s "$xvfb_dir/display" ] && break; sleep 0.1; done
@@ -27,14 +36,20 @@ xvfb_start() {
 }
 
 xvfb_stop() {
-  [ -n "${xvfb_pid:-}" ] && kill "$xvfb_pid" 2>/dev/null
-  [ -n "${xvfb_dir:-}" ] && rm -rf "$xvfb_dir"
+  if [ -n "${xvfb_pid:-}" ]; then
+    kill "$xvfb_pid" 2>/dev/null || true
+    wait "$xvfb_pid" 2>/dev/null || true
+  fi
+  if [ -n "${xvfb_dir:-}" ]; then rm -rf "$xvfb_dir"; fi
   xvfb_pid= xvfb_dir=
 }
 
+# A bound, not a pause: on a loaded machine the first frame can take seconds.
+# A program of start_form's that has ended will show no window: no waiting.
 wait_for_form() {
-  for _ in $(seq 100); do
+  for _ in $(seq 300); do
     xwininfo -root -tree 2>/dev/null | grep -q '442x446+192+114' && return 0
+    if [ -n "${form_pid:-}" ] && ! kill -0 "$form_pid" 2>/dev/null; then return 1; fi
     sleep 0.1
   done
   return 1
@@ -45,4 +60,12 @@ start_form() {
   form_pid=$!
   wait_for_form || { echo "FAIL: no 442x446 window at 192,114" >&2; return 1; }
   sleep 0.3
+}
+
+form_stop() {
+  if [ -n "${form_pid:-}" ]; then
+    kill "$form_pid" 2>/dev/null || true
+    wait "$form_pid" 2>/dev/null || true
+  fi
+  form_pid=
 }

@@ -1,20 +1,26 @@
-// Starts the program as a shortcut or Explorer would, with a show command in
+// Starts the program as Explorer or a shortcut would, with a show command in
 // its start-up information, and checks on the Windows side what the user sees:
-//   launcher PROGRAM.exe SHOW TITLE WIDTHxHEIGHT
-// SHOW is normal, maximized, minimized or minnoactive. The launcher waits for
-// the program's window, checks its state and title (and, for minnoactive, that
-// it left the foreground alone), restores it as the taskbar would, checks
-// where it stands, clicks «Выход» and checks that the program ends with 0.
-// Prints what it saw; exits 0 when all held.
+//   launcher PROGRAM.exe|SHORTCUT.lnk SHOW TITLE WIDTHxHEIGHT
+// SHOW is normal, maximized, minimized or minnoactive. A shortcut is read as
+// Explorer reads it on a click, and what it names is started. The
+// launcher waits for the program's window, checks its state and title (and,
+// for minnoactive, that it left the foreground alone), restores it as the
+// taskbar would, checks where it stands, clicks «Выход» and checks that the
+// program ends with 0. Prints what it saw; exits 0 when all held.
 #include <windows.h>
+#include <objbase.h>
+#include <shlobj.h>
 
 #include <cstdio>
 #include <cwchar>
 #include <string>
 
-namespace {
+#include "WindowsUi.h"
 
-constexpr DWORD kTimeoutMs = 30000;
+using windows_ui::Check;
+using windows_ui::WaitFor;
+
+namespace {
 
 struct TShowCase {
   const wchar_t* name;
@@ -30,46 +36,66 @@ constexpr TShowCase kShowCases[] = {
     {L"minnoactive", SW_SHOWMINNOACTIVE, true, false, false},
 };
 
-int failures = 0;
-
-void Check(bool held, const char* what) {
-  std::printf("%s: %s\n", held ? "ok" : "FAIL", what);
-  if (!held) ++failures;
+bool IsShortcut(const std::wstring& path) {
+  return path.size() > 4 && _wcsicmp(path.c_str() + path.size() - 4, L".lnk") == 0;
 }
 
-struct TSearch {
-  DWORD processId;
-  HWND found;
+// What a shortcut starts, read as Explorer reads it when it is clicked: the
+// program, its arguments and its working folder.
+struct TTarget {
+  std::wstring program, arguments, folder;
 };
 
-BOOL CALLBACK ConsiderWindow(HWND window, LPARAM data) {
-  auto& search = *reinterpret_cast<TSearch*>(data);
-  DWORD owner = 0;
-  GetWindowThreadProcessId(window, &owner);
-  if (owner == search.processId && IsWindowVisible(window) && !GetWindow(window, GW_OWNER)) {
-    search.found = window;
-    return FALSE;
+bool ReadShortcut(const std::wstring& path, TTarget& target) {
+  if (FAILED(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED))) return false;
+  IShellLinkW* link = nullptr;
+  IPersistFile* file = nullptr;
+  wchar_t text[MAX_PATH * 4] = {};
+  bool read = SUCCEEDED(CoCreateInstance(CLSID_ShellLink, nullptr, CLSCTX_INPROC_SERVER, IID_IShellLinkW,
+                                         reinterpret_cast<void**>(&link))) &&
+              SUCCEEDED(link->QueryInterface(IID_IPersistFile, reinterpret_cast<void**>(&file))) &&
+              SUCCEEDED(file->Load(path.c_str(), STGM_READ)) &&
+              link->GetPath(text, MAX_PATH * 4, nullptr, SLGP_RAWPATH) == S_OK;
+  if (read) {
+    target.program = text;
+    text[0] = 0;
+    link->GetArguments(text, MAX_PATH * 4);
+    target.arguments = text;
+    text[0] = 0;
+    link->GetWorkingDirectory(text, MAX_PATH * 4);
+    target.folder = text;
   }
-  return TRUE;
+  if (file) file->Release();
+  if (link) link->Release();
+  CoUninitialize();
+  return read;
 }
 
-// Polls between waits on the process itself, so a program that dies early
-// ends the wait at once.
-template <typename Condition>
-bool WaitFor(HANDLE process, Condition condition) {
-  const ULONGLONG deadline = GetTickCount64() + kTimeoutMs;
-  while (!condition()) {
-    if (GetTickCount64() > deadline) return false;
-    if (WaitForSingleObject(process, 20) == WAIT_OBJECT_0 && !condition()) return false;
+// The started program's process, or null.
+HANDLE Start(const std::wstring& path, WORD show) {
+  TTarget target{path, L"", L""};
+  if (IsShortcut(path)) {
+    if (!ReadShortcut(path, target)) {
+      std::fprintf(stderr, "cannot read the shortcut\n");
+      return nullptr;
+    }
+    std::printf("the shortcut starts %ls in %ls\n", target.program.c_str(),
+                target.folder.empty() ? L"(no folder)" : target.folder.c_str());
   }
-  return true;
-}
-
-void Click(HWND window, int x, int y) {
-  const LPARAM at = MAKELPARAM(x, y);
-  PostMessageW(window, WM_MOUSEMOVE, 0, at);
-  PostMessageW(window, WM_LBUTTONDOWN, MK_LBUTTON, at);
-  PostMessageW(window, WM_LBUTTONUP, 0, at);
+  STARTUPINFOW startup{};
+  startup.cb = sizeof startup;
+  startup.dwFlags = STARTF_USESHOWWINDOW;
+  startup.wShowWindow = show;
+  PROCESS_INFORMATION process{};
+  std::wstring commandLine = L"\"" + target.program + L"\"";
+  if (!target.arguments.empty()) commandLine += L" " + target.arguments;
+  if (!CreateProcessW(target.program.c_str(), commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr,
+                      target.folder.empty() ? nullptr : target.folder.c_str(), &startup, &process)) {
+    std::fprintf(stderr, "cannot start %ls: error %lu\n", target.program.c_str(), GetLastError());
+    return nullptr;
+  }
+  CloseHandle(process.hThread);
+  return process.hProcess;
 }
 
 }  // namespace
@@ -83,7 +109,7 @@ int wmain(int argc, wchar_t* argv[]) {
     std::swscanf(argv[4], L"%dx%d", &width, &height);
   }
   if (!show || width <= 0 || height <= 0) {
-    std::fprintf(stderr, "usage: launcher PROGRAM.exe normal|maximized|minimized|minnoactive TITLE WxH\n");
+    std::fprintf(stderr, "usage: launcher PROGRAM.exe|SHORTCUT.lnk normal|maximized|minimized|minnoactive TITLE WxH\n");
     return 2;
   }
 
@@ -93,31 +119,20 @@ int wmain(int argc, wchar_t* argv[]) {
                                 100, 100, nullptr, nullptr, nullptr, nullptr);
   SetForegroundWindow(before);
 
-  STARTUPINFOW startup{};
-  startup.cb = sizeof startup;
-  startup.dwFlags = STARTF_USESHOWWINDOW;
-  startup.wShowWindow = show->command;
-  PROCESS_INFORMATION process{};
-  std::wstring commandLine = L"\"" + std::wstring(argv[1]) + L"\"";
-  if (!CreateProcessW(argv[1], commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr,
-                      &startup, &process)) {
-    std::fprintf(stderr, "cannot start the program: error %lu\n", GetLastError());
-    return 2;
-  }
+  HANDLE process = Start(argv[1], show->command);
+  if (!process) return 2;
 
-  TSearch search{process.dwProcessId, nullptr};
-  const bool appeared = WaitFor(process.hProcess, [&] {
-    EnumWindows(ConsiderWindow, reinterpret_cast<LPARAM>(&search));
-    return search.found != nullptr;
+  HWND window = nullptr;
+  const bool appeared = WaitFor(process, [&] {
+    return (window = windows_ui::TopWindowOf(GetProcessId(process))) != nullptr;
   });
   Check(appeared, "the program shows a window");
   if (!appeared) {
-    TerminateProcess(process.hProcess, 1);
+    TerminateProcess(process, 1);
     return 1;
   }
-  HWND window = search.found;
   // The window is shown before its state settles.
-  WaitFor(process.hProcess, [&] {
+  WaitFor(process, [&] {
     return bool(IsIconic(window)) == show->iconic && bool(IsZoomed(window)) == show->zoomed;
   });
 
@@ -127,14 +142,14 @@ int wmain(int argc, wchar_t* argv[]) {
   Check(bool(IsIconic(window)) == show->iconic, show->iconic ? "minimized" : "not minimized");
   Check(bool(IsZoomed(window)) == show->zoomed, show->zoomed ? "maximized" : "not maximized");
   if (show->activates)
-    Check(WaitFor(process.hProcess, [&] { return GetForegroundWindow() == window; }),
+    Check(WaitFor(process, [&] { return GetForegroundWindow() == window; }),
           "in the foreground");
   else
     Check(GetForegroundWindow() != window, "the foreground left alone");
 
   if (show->iconic || show->zoomed) {
     ShowWindow(window, SW_RESTORE);
-    WaitFor(process.hProcess, [&] { return !IsIconic(window) && !IsZoomed(window); });
+    WaitFor(process, [&] { return !IsIconic(window) && !IsZoomed(window); });
   }
   RECT frame{};
   GetWindowRect(window, &frame);
@@ -144,17 +159,8 @@ int wmain(int argc, wchar_t* argv[]) {
             frame.bottom - frame.top == height,
         "restored, it stands at 192,114 at its size");
 
-  // «Выход» is 75x25 at 312,360 on the 442 pixel wide design; the layout
-  // scales as one.
-  Click(window, MulDiv(312 + 37, width, 442), MulDiv(360 + 12, width, 442));
-  const bool ended = WaitForSingleObject(process.hProcess, kTimeoutMs) == WAIT_OBJECT_0;
-  Check(ended, "«Выход» ends the program");
-  DWORD exitCode = 1;
-  if (!ended) TerminateProcess(process.hProcess, 1);
-  GetExitCodeProcess(process.hProcess, &exitCode);
-  Check(ended && exitCode == 0, "exit code 0");
-  CloseHandle(process.hThread);
-  CloseHandle(process.hProcess);
+  windows_ui::EndWithExitButton(process, window, width);
+  CloseHandle(process);
   DestroyWindow(before);
-  return failures == 0 ? 0 : 1;
+  return windows_ui::failures == 0 ? 0 : 1;
 }

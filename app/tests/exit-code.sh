@@ -8,14 +8,14 @@ program=$1
 command -v Xvfb >/dev/null 2>&1 && command -v xdotool >/dev/null 2>&1 || exit 77
 . "$(dirname "$0")/../../tools/xvfb.sh"
 
-form_pid=
-trap '[ -n "$form_pid" ] && kill $form_pid 2>/dev/null; xvfb_stop' EXIT
+trap 'form_stop; xvfb_stop' EXIT
+trap 'trap "" INT TERM; exit 1' INT TERM
 xvfb_start 800x600
 start_form "$program"
 
 # «Выход» is 75x25 at 312,360 in the window.
 xdotool mousemove $((192 + 312 + 37)) $((114 + 360 + 12)) click 1
-for _ in $(seq 50); do kill -0 $form_pid 2>/dev/null || break; sleep 0.1; done
+for _ in $(seq 300); do kill -0 $form_pid 2>/dev/null || break; sleep 0.1; done
 if kill -0 $form_pid 2>/dev/null; then echo "FAIL: still running after «Выход»" >&2; exit 1; fi
 status=0
 wait $form_pid || status=$?

@@ -13,7 +13,9 @@ command -v Xvfb >/dev/null 2>&1 && command -v xauth >/dev/null 2>&1 || exit 77
 
 work=$(mktemp -d)
 pid=
-trap '[ -n "$pid" ] && kill "$pid" 2>/dev/null; xvfb_stop; rm -rf "$work"' EXIT
+trap 'if [ -n "$pid" ]; then kill "$pid" 2>/dev/null || true; wait "$pid" 2>/dev/null || true; fi
+      xvfb_stop; rm -rf "$work"' EXIT
+trap 'trap "" INT TERM; exit 1' INT TERM
 failures=0
 fail() { echo "FAIL: $case_name: $*" >&2; failures=$((failures + 1)); }
 

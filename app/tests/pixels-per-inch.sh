@@ -10,7 +10,8 @@ here=$(cd "$(dirname "$0")" && pwd)
 ppi=$1
 shift
 . "$here/../../tools/wine.sh"
-trap wine_stop EXIT INT TERM
+trap wine_stop EXIT
+trap 'trap "" INT TERM; exit 1' INT TERM
 wine_start
 rm -f "$WINEPREFIX/drive_c/windows/Fonts/ms_sans_serif.ttf" "$WINEPREFIX"/drive_c/windows/Fonts/sserif*.fon
 wine reg add 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD /d "$ppi" /f >/dev/null

@@ -8,7 +8,9 @@ id=$2
 here=$(cd "$(dirname "$0")" && pwd)
 work=$(mktemp -d)
 pid=
-trap '[ -n "$pid" ] && kill "$pid" 2>/dev/null; rm -rf "$work"' EXIT
+trap 'if [ -n "$pid" ]; then kill "$pid" 2>/dev/null || true; wait "$pid" 2>/dev/null || true; fi
+      rm -rf "$work"' EXIT
+trap 'trap "" INT TERM; exit 1' INT TERM
 
 fail() { echo "FAIL: $*" >&2; exit 1; }
 

@@ -1,7 +1,10 @@
 #!/usr/bin/python3
 """The unpacked program ships exactly the DLLs it loads: everything that
-solve3.exe and the two Qt plugins import, and what those import in turn, is
-either beside solve3.exe or part of Windows; and nothing else is beside it.
+Solve3.exe and the two Qt plugins import, and what those import in turn, is
+either beside Solve3.exe or part of Windows; and nothing else is beside it.
+Each of those files of the program's own loads at a random address, high
+entropy included, with relocations to move it there, and keeps its data
+from being run (ASLR and DEP, as the linker's defaults give them).
    deployed.py FOLDER SYSTEM_DLL_FOLDER
 SYSTEM_DLL_FOLDER holds the DLLs a Windows system has, Wine's for instance."""
 import os
@@ -18,8 +21,19 @@ shipped = {name.lower(): name for name in os.listdir(folder) if name.lower().end
 failures = []
 
 
-def imports(path):
+PROTECTIONS = [("DYNAMIC_BASE", 0x0040), ("HIGH_ENTROPY_VA", 0x0020), ("NX_COMPAT", 0x0100)]
+
+
+def imports(name, path):
+    """The DLLs the file loads; on the way, a failure for each protection it lacks."""
     pe = pefile.PE(path, fast_load=True)
+    flags = pe.OPTIONAL_HEADER.DllCharacteristics
+    missing = [flag for flag, bit in PROTECTIONS if not flags & bit]
+    if missing:
+        failures.append("%s lacks %s" % (name, ", ".join(missing)))
+    relocations = pe.OPTIONAL_HEADER.DATA_DIRECTORY[pefile.DIRECTORY_ENTRY["IMAGE_DIRECTORY_ENTRY_BASERELOC"]]
+    if relocations.Size == 0:
+        failures.append("%s has no relocations, so it cannot be moved to a random address" % name)
     pe.parse_data_directories(directories=[
         pefile.DIRECTORY_ENTRY["IMAGE_DIRECTORY_ENTRY_IMPORT"],
         pefile.DIRECTORY_ENTRY["IMAGE_DIRECTORY_ENTRY_DELAY_IMPORT"]])
@@ -28,7 +42,7 @@ def imports(path):
 
 
 needed, seen = set(), set()
-pending = ["solve3.exe"] + plugins
+pending = ["Solve3.exe"] + plugins
 for plugin in plugins:
     if not os.path.isfile(os.path.join(folder, plugin)):
         failures.append("%s is missing" % plugin)
@@ -38,7 +52,7 @@ while pending:
     if name in seen:
         continue
     seen.add(name)
-    for dll in sorted(imports(os.path.join(folder, shipped.get(name, name)))):
+    for dll in sorted(imports(name, os.path.join(folder, shipped.get(name, name)))):
         if dll in shipped:
             needed.add(dll)
             pending.append(dll)

@@ -1,18 +1,21 @@
 #!/bin/sh
 # The installer, in a Wine prefix of its own: a silent install puts the
 # program in Program Files with a Start-menu shortcut and an entry in the
-# list of installed programs; the installed program runs, titled from its
-# Windows path, and ends with 0; the uninstaller takes away all of it.
+# list of installed programs, with the program's icon and its publisher; the
+# shortcut starts the program, titled «Solve3» from its file name, which
+# «Выход» ends with 0; the installer and the uninstaller show the program's
+# icon; the uninstaller takes away all of it.
 #   installer.sh INSTALLER.exe LAUNCHER.exe
 set -eu
 here=$(cd "$(dirname "$0")" && pwd)
 installer=$1
 launcher=$2
 . "$here/../../../tools/wine.sh"
-trap 'wine_stop; rm -f "$before" "$after"' EXIT INT TERM
-wine_start
 before=$(mktemp)
 after=$(mktemp)
+trap 'wine_stop; rm -f "$before" "$after"' EXIT
+trap 'trap "" INT TERM; exit 1' INT TERM
+wine_start
 failures=0
 check() {
   if eval "$2"; then echo "ok: $1"; else echo "FAIL: $1"; failures=$((failures + 1)); fi
@@ -31,17 +34,21 @@ wine "$installer" /S
 wineserver -w
 root="$WINEPREFIX/drive_c/Program Files/Solve3"
 uninstall='HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall\Solve3'
-check "installed into Program Files" '[ -f "$root/solve3.exe" ] && [ -f "$root/platforms/qwindows.dll" ]'
+check "installed into Program Files" '[ -f "$root/Solve3.exe" ] && [ -f "$root/platforms/qwindows.dll" ]'
 check "the licences installed with it" '[ -s "$root/LICENSE.txt" ] && [ -s "$root/licenses/qt/LGPL-3.0-only.txt" ]'
-check "a Start-menu shortcut named Solve3" \
-  'find "$WINEPREFIX/drive_c" -path "*Start Menu/Programs/Solve3/Solve3.lnk" | grep -q .'
+shortcut=$(find "$WINEPREFIX/drive_c" -path "*Start Menu/Programs/Solve3/Solve3.lnk" | head -n 1)
+check "a Start-menu shortcut named Solve3" '[ -n "$shortcut" ]'
+# What the list of installed programs shows: wine reg prints "NAME REG_SZ VALUE".
+listed() { wine reg query "$uninstall" /v "$1" 2>/dev/null | tr -d '\r' | sed -n "s/^ *$1 *REG_SZ *//p"; }
 check "listed among installed programs as Solve3 1.0.0" \
-  'wine reg query "$uninstall" /v DisplayName | grep -q "Solve3" &&
-   wine reg query "$uninstall" /v DisplayVersion | grep -q "1\.0\.0"'
-check "the list knows how to uninstall it" \
-  'wine reg query "$uninstall" /v UninstallString | grep -qi "Uninstall.exe"'
-check "the installed program runs and ends with 0 on «Выход»" \
-  'wine "$launcher" "C:\\Program Files\\Solve3\\solve3.exe" normal solve3 442x446'
+  '[ "$(listed DisplayName)" = Solve3 ] && [ "$(listed DisplayVersion)" = 1.0.0 ]'
+check "listed with its publisher" '[ "$(listed Publisher)" = "The Solve3 developers" ]'
+check "listed with the program's icon" '[ "$(listed DisplayIcon)" = "C:\\Program Files\\Solve3\\Solve3.exe" ]'
+check "the list knows how to uninstall it" '[ "$(listed UninstallString)" = "\"C:\\Program Files\\Solve3\\Uninstall.exe\"" ]'
+check "the installer and the uninstaller show the program's icon" \
+  '/usr/bin/python3 "$here/icons.py" "$root/Solve3.exe" "$installer" "$root/Uninstall.exe"'
+check "the Start-menu shortcut starts the program, which «Выход» ends with 0" \
+  '[ -n "$shortcut" ] && wine "$launcher" "$(winepath -w "$shortcut")" normal Solve3 442x446'
 
 wine "$root/Uninstall.exe" /S
 # The uninstaller runs on from a copy of itself; the prefix's processes end
