@@ -6,7 +6,6 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <limits>
 #include <system_error>
@@ -30,8 +29,9 @@ using TEighteen = std::array<char, 18>;
 // the point, or, when precision is negative, with the fewest digits that read
 // back as the value; returns the text's end. Where the standard library has
 // no to_chars for double (libc++ 13, as emscripten ships it) the C library
-// stands in: musl's printf rounds exactly and its strtod reads back exactly,
-// so the digits are the same, though the search for the shortest is slower.
+// stands in: musl's printf rounds exactly. In place of the shortest text it
+// gives 17 digits, which serve ShownDigits as well: they too lie within half
+// an ulp of the value, and their tail is a multiple of ten.
 char* Scientific(std::array<char, 32>& buffer, double magnitude, int precision) {
 #if defined(__cpp_lib_to_chars)
   const auto format = std::chars_format::scientific;
@@ -40,16 +40,8 @@ char* Scientific(std::array<char, 32>& buffer, double magnitude, int precision) 
   return precision < 0 ? std::to_chars(buffer.data(), last, magnitude, format).ptr
                        : std::to_chars(buffer.data(), last, magnitude, format, precision).ptr;
 #else
-  auto write = [&](int digits) {
-    return buffer.data() + std::snprintf(buffer.data(), buffer.size(), "%.*e", digits, magnitude);
-  };
-  if (precision >= 0) return write(precision);
-  // Seventeen significant digits always read back.
-  for (int digits = 0; digits < 16; ++digits) {
-    char* end = write(digits);
-    if (std::strtod(buffer.data(), nullptr) == magnitude) return end;
-  }
-  return write(16);
+  const int digits = precision < 0 ? 16 : precision;
+  return buffer.data() + std::snprintf(buffer.data(), buffer.size(), "%.*e", digits, magnitude);
 #endif
 }
 
