@@ -13,6 +13,7 @@
 #include <QBuffer>
 #include <QDialog>
 #include <QDir>
+#include <QFont>
 #include <QFontDatabase>
 #include <QIcon>
 #include <QLabel>
@@ -56,6 +57,12 @@ void ShowTitleOnPage() {
 // Qt calls this once the application object has its platform, before the
 // form exists: the fonts are there when the layout asks for them.
 void ConnectToPage() {
+  // Light hinting, as Debian's fontconfig gives the Linux program; Qt's
+  // own default here is none, whose rounder metrics make some labels a
+  // pixel shorter.
+  QFont font = QGuiApplication::font();
+  font.setHintingPreference(QFont::PreferVerticalHinting);
+  QGuiApplication::setFont(font);
   AddPageFonts();
   QObject::connect(qGuiApp, &QGuiApplication::applicationDisplayNameChanged, qGuiApp, ShowTitleOnPage);
 }

@@ -63,6 +63,14 @@ def descendants(pid):
     return found
 
 
+def alive(pid):
+    try:
+        with open('/proc/%d/stat' % pid) as stat:
+            return stat.read().rsplit(')', 1)[1].split()[0] != 'Z'
+    except OSError:
+        return False
+
+
 def _end_on_signal(signum, frame):
     raise SystemExit(128 + signum)
 
@@ -115,6 +123,10 @@ class Browser:
                     os.kill(pid, signal.SIGKILL)
                 except ProcessLookupError:
                     pass
+            # Gone once the system has reaped them, not when they were told.
+            deadline = time.monotonic() + 10
+            while time.monotonic() < deadline and any(alive(pid) for pid in leftovers):
+                time.sleep(0.05)
             if self.service and self.service.process:
                 self.service.process.wait()
             if self.server:

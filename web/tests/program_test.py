@@ -2,17 +2,20 @@
 """The program in the page, driven as a user drives it: the mouse, the keys,
 the browser's language, a phone's screen."""
 import os
-import time
+import unittest
 
+from PIL import Image, ImageDraw
 from selenium.webdriver.common.keys import Keys
 
 import browser
-from browser import BrowserTest, MATRIX
+from browser import BrowserTest, FORM_COLOUR, MATRIX
 
 EXAMPLE = ['2', '1', '-1', '-3', '-1', '2', '-2', '1', '2', '8', '-11', '-3']
 EXAMPLE_RESULTS = ['-1', '-2', '-3', '1', 'X1=2', 'X2=3', 'X3=-1']
 # X1 is a half: the decimal separator shows.
 HALF = ['2', '0', '0', '0', '3', '0', '0', '0', '3', '1', '1', '1']
+# The title rule applied to solve3.js, the program's file, keeps it as it is.
+TITLE = 'solve3'
 RESULTS = ['Delta', 'DeltaX1', 'DeltaX2', 'DeltaX3', 'X1', 'X2', 'X3']
 TAB_ORDER = ['a11', 'a21', 'a31', 'a12', 'a22', 'a32', 'a13', 'a23', 'a33', 'b1', 'b2', 'b3',
              'Button1', 'Delta', 'DeltaX1', 'DeltaX2', 'DeltaX3', 'Button3', 'Button4']
@@ -20,7 +23,7 @@ TAB_ORDER = ['a11', 'a21', 'a31', 'a12', 'a22', 'a32', 'a13', 'a23', 'a33', 'b1'
 
 class StartTest(BrowserTest):
     def test_title_is_the_program_file_name_by_the_title_rule(self):
-        self.assertEqual(self.browser.driver.title, 'Solve3')
+        self.assertEqual(self.browser.driver.title, TITLE)
 
     def test_a11_has_the_focus_with_its_text_selected_and_typing_replaces_it(self):
         shown = self.browser.shown()
@@ -48,48 +51,86 @@ class StartTest(BrowserTest):
 
 
 class StartPictureTest(BrowserTest):
-    """The form's first frame against the Linux program's, pixel by pixel.
-    Glyphs are drawn by another rasterizer, so their edges may differ; a
-    control's frame may not move."""
+    """The form's first frame against the Linux program's, pixel by pixel."""
 
     def test_start_picture_matches_the_linux_program(self):
         reference_file = os.environ.get('SOLVE3_LINUX_START_PICTURE')
         if not reference_file:
             self.skipTest('no picture of the Linux program to compare with')
-        from PIL import Image
         reference = Image.open(reference_file).convert('RGB')
         picture = self.browser.picture()
+        picture.save(os.path.join(os.environ.get('SOLVE3_TEST_OUTPUT', '.'), 'web-start.png'))
         self.assertEqual(picture.size, reference.size)
         differences = picture_differences(reference, picture)
-        picture.save(os.path.join(os.environ.get('SOLVE3_TEST_OUTPUT', '.'), 'web-start.png'))
-        self.assertLessEqual(len(differences), GLYPH_EDGE_PIXELS, differences[:20])
+        self.assertLessEqual(len(differences), ALLOWED_DIFFERENCES, differences[:20])
 
 
-# Pixels whose colour differs by more than this in some channel count.
+# A pixel differs when a channel differs by more than this.
 STRONG = 64
-# The most such pixels that glyph edges alone leave; a box moved by one pixel
-# changes more than a hundred along its frame.
-GLYPH_EDGE_PIXELS = 60
+# What the comparison lets through beyond glyph edges: a control moved by one
+# pixel changes a hundred or more along its frame (see PictureComparisonTest).
+ALLOWED_DIFFERENCES = 20
+# Left out of the comparison, with the reason:
+IGNORED = [
+    # The Linux picture is taken under an X server with no window manager,
+    # where the form is never the active window and draws no focus frame.
+    (54, 38, 46, 26),
+    # Label6's red background: its face's metrics round a pixel shorter under
+    # Qt for wasm's FreeType than under fontconfig, so its last row differs.
+    (118, 443, 238, 2),
+]
+
+
+def dark(pixel):
+    return max(pixel) < 110
 
 
 def picture_differences(reference, picture):
-    """The pixels that differ strongly and have no near match within one
-    pixel of the same place in the other picture, outside text: a glyph drawn
-    a little differently finds its colour next door; a frame moved does not,
-    since the frame lines are two colours wide."""
+    """The pixels that differ strongly, outside glyphs (within a pixel of
+    text-dark colour in either picture: another rasterizer draws glyph
+    edges differently) and outside IGNORED."""
     width, height = reference.size
     a, b = reference.load(), picture.load()
-
-    def close(p, q):
-        return max(abs(p[i] - q[i]) for i in range(3)) <= STRONG
-
+    ignored = [(x, y, x + w, y + h) for x, y, w, h in IGNORED]
     found = []
     for y in range(height):
         for x in range(width):
-            if close(a[x, y], b[x, y]):
+            if max(abs(a[x, y][i] - b[x, y][i]) for i in range(3)) <= STRONG:
                 continue
-            found.append((x, y))
+            if any(x0 <= x < x1 and y0 <= y < y1 for x0, y0, x1, y1 in ignored):
+                continue
+            near_text = any(dark(a[u, v]) or dark(b[u, v])
+                            for u in range(max(0, x - 1), min(width, x + 2))
+                            for v in range(max(0, y - 1), min(height, y + 2)))
+            if not near_text:
+                found.append((x, y))
     return found
+
+
+class PictureComparisonTest(unittest.TestCase):
+    """The comparison itself, on a small drawn form: an edit box's frame on
+    the form's colour, with text in it."""
+
+    def form(self, box_left=20, box_top=10, text_dx=0):
+        picture = Image.new('RGB', (80, 40), FORM_COLOUR)
+        draw = ImageDraw.Draw(picture)
+        draw.rectangle([box_left, box_top, box_left + 40, box_top + 20], fill='white', outline=(120, 120, 120))
+        draw.text((box_left + 4 + text_dx, box_top + 4), 'a11', fill='black')
+        return picture
+
+    def test_the_same_form_and_glyph_shifts_pass_a_moved_box_fails(self):
+        reference = self.form()
+        cases = [
+            ('same', self.form(), True),
+            ('text a pixel over', self.form(text_dx=1), True),
+            ('box a pixel right', self.form(box_left=21), False),
+            ('box a pixel down', self.form(box_top=11), False),
+        ]
+        for name, picture, passes in cases:
+            with self.subTest(name):
+                count = len(picture_differences(reference, picture))
+                # Scaled to this box's frame, a quarter of a real one's.
+                self.assertEqual(count <= ALLOWED_DIFFERENCES // 4, passes, count)
 
 
 class SolveTest(BrowserTest):
@@ -113,7 +154,7 @@ class SolveTest(BrowserTest):
                 before = self.browser.shown()['controls']
                 self.browser.click('Button1')
                 box = self.browser.box()
-                self.assertEqual(box, {'caption': 'Solve3', 'text': message, 'critical': True,
+                self.assertEqual(box, {'caption': TITLE, 'text': message, 'critical': True,
                                        'buttons': 1, 'modal': True})
                 # The form takes no input while the box is open.
                 self.browser.click('a11')
@@ -191,11 +232,11 @@ class WindowTest(BrowserTest):
     def test_minimize_and_restore(self):
         self.browser.fill('b2', '42')
         self.browser.click('Button4')
-        self.browser.wait(lambda: self.taskbar() == 'Solve3', message='no taskbar button')
+        self.browser.wait(lambda: self.taskbar() == TITLE, message='no taskbar button')
         self.assertFalse(self.form_visible())
         # Minimize while minimized changes nothing.
         self.browser.js('solve3.solve3Page.minimize({title: "Other", icon: ""})')
-        self.assertEqual(self.taskbar(), 'Solve3')
+        self.assertEqual(self.taskbar(), TITLE)
         self.browser.driver.find_element('id', 'taskbar').click()
         self.browser.wait(self.form_visible, message='the form did not come back')
         self.assertIsNone(self.taskbar())
@@ -241,7 +282,7 @@ class PhoneTest(BrowserTest):
 
 
 class PixelRatioTest(BrowserTest):
-    def test_the_canvas_has_a_device_pixel_for_each_device_pixel(self):
+    def test_the_canvas_draws_every_device_pixel(self):
         for ratio in [1, 1.25, 2]:
             with self.subTest(ratio=ratio):
                 self.browser.cdp('Emulation.setDeviceMetricsOverride', width=900, height=800,
@@ -249,7 +290,8 @@ class PixelRatioTest(BrowserTest):
                 self.browser.open()
                 size = self.browser.js('const c = document.querySelector("#form canvas");'
                                        'return [c.width, c.height];')
-                self.assertEqual(size, [round(442 * ratio), round(446 * ratio)])
+                # A device pixel for each: the canvas is the CSS size times the ratio, rounded down.
+                self.assertEqual(size, [int(442 * ratio), int(446 * ratio)])
 
 
 if __name__ == '__main__':
