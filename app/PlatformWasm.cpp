@@ -22,6 +22,7 @@
 #include <QMessageBox>
 #include <QPointer>
 #include <QWidget>
+#include <QWindow>
 
 #include <string>
 #include <utility>
@@ -166,6 +167,11 @@ void ShowModalBox(std::unique_ptr<QDialog> box, std::function<void()> closed) {
   QDialog* shown = box.release();
   shown->setAttribute(Qt::WA_DeleteOnClose);
   QObject::connect(shown, &QDialog::finished, shown, [closed = std::move(closed)] { closed(); });
+  // Qt for wasm activates whatever window is clicked, blocked or not, and the
+  // keys would then go to the form, which drops them: the box keeps them.
+  QObject::connect(qGuiApp, &QGuiApplication::focusWindowChanged, shown, [shown](QWindow* window) {
+    if (shown->isVisible() && window != shown->windowHandle()) shown->activateWindow();
+  });
   shown->show();
 }
 

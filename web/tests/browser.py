@@ -188,8 +188,11 @@ class Browser:
     def keys(self, *keys):
         ActionChains(self.driver).send_keys(*keys).perform()
 
+    def chord(self, modifier, key):
+        ActionChains(self.driver).key_down(modifier).send_keys(key).key_up(modifier).perform()
+
     def select_all(self):
-        ActionChains(self.driver).key_down(Keys.CONTROL).send_keys('a').key_up(Keys.CONTROL).perform()
+        self.chord(Keys.CONTROL, 'a')
 
     def fill(self, name, text):
         """Clicks into the box, selects what it holds and types text over it."""
