@@ -144,3 +144,10 @@ serve-web: web
 # start picture against the Linux program's.
 test-web: web build
 	ctest --test-dir $(WEB_BUILD_DIR) --output-on-failure -j $(JOBS)
+
+# The page's transfer size and time to the first frame against a bare Qt for
+# wasm window's, in the same page and the same run.
+bench-web: web
+	cmake -S . -B $(WEB_BUILD_DIR) -DSOLVE3_BUILD_WEB_BENCH=ON
+	cmake --build $(WEB_BUILD_DIR) -j $(JOBS)
+	/usr/bin/python3 bench/web/startup.py $(WEB_BUILD_DIR)/bench-site

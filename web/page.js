@@ -103,6 +103,9 @@
         element('loading').hidden = true;
         // For the tests: what the program shows, through its own read-out.
         window.solve3 = module;
+        // For the benchmark: Qt asked for its first frame while it started,
+        // so this runs right after that frame is drawn.
+        requestAnimationFrame(() => { window.solve3FirstFrame = performance.now(); });
       }],
       solve3Page: {
         setTitle: (title) => { document.title = title; },
