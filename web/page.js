@@ -61,6 +61,32 @@
   }
   element('taskbar').addEventListener('click', restore);
 
+  // The on-screen keyboard: a tapped edit box gets this input's focus, which
+  // brings the keyboard up, and what is typed goes on to the box. A click
+  // or the real keyboard leaves the canvas its focus, as on the desktop.
+  let lastPointer = 'mouse';
+  form.addEventListener('pointerdown', (event) => { lastPointer = event.pointerType; }, true);
+  const keyboard = element('keyboard');
+  keyboard.addEventListener('input', () => {
+    if (keyboard.value && window.solve3) window.solve3.solve3Type(keyboard.value);
+    keyboard.value = '';
+  });
+  keyboard.addEventListener('keydown', (event) => {
+    if (event.key === 'Backspace' && window.solve3) {
+      window.solve3.solve3Erase();
+      event.preventDefault();
+    }
+  });
+
+  function editing(on) {
+    if (on && lastPointer === 'touch') {
+      keyboard.focus();
+    } else if (document.activeElement === keyboard) {
+      const canvas = form.querySelector('canvas');
+      if (canvas) canvas.focus();
+    }
+  }
+
   function ended() {
     element('taskbar').hidden = true;
     form.remove();
@@ -110,6 +136,7 @@
       solve3Page: {
         setTitle: (title) => { document.title = title; },
         minimize: minimize,
+        editing: editing,
       },
       onExit: ended,
       onAbort: (what) => failed(String(what)),

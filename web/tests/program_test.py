@@ -268,10 +268,25 @@ class PhoneTest(BrowserTest):
         left, top, form_width, _ = self.browser.form_rect()
         scale = self.browser.js('return visualViewport.scale')
         self.assertLessEqual((left + form_width) * scale, width + 0.5)
-        self.browser.cdp('Input.dispatchTouchEvent', type='touchStart', touchPoints=[self.point('Button1')])
-        self.browser.cdp('Input.dispatchTouchEvent', type='touchEnd', touchPoints=[])
+        self.tap('Button1')
         box = self.browser.box()
         self.assertEqual(box['text'], "'a11' is not a valid integer value.")
+
+    def test_a_tapped_box_brings_up_the_keyboard_and_takes_its_text(self):
+        self.tap('a12')
+        self.browser.wait(lambda: self.browser.shown()['focus'] == 'a12')
+        self.assertEqual(self.browser.js('const e = document.activeElement; return [e.tagName, e.type]'),
+                         ['INPUT', 'text'])
+        self.browser.cdp('Input.insertText', text='42')
+        self.browser.wait(lambda: '42' in self.browser.texts('a12')[0], message='the text did not reach a12')
+        # A tap on the button takes the keyboard away again.
+        self.tap('Button1')
+        self.browser.box()
+        self.assertEqual(self.browser.js('return document.activeElement.tagName'), 'CANVAS')
+
+    def tap(self, name):
+        self.browser.cdp('Input.dispatchTouchEvent', type='touchStart', touchPoints=[self.point(name)])
+        self.browser.cdp('Input.dispatchTouchEvent', type='touchEnd', touchPoints=[])
 
     def point(self, name):
         """Where the control is, in the page's CSS pixels, as touch events take it."""
