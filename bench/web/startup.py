@@ -2,7 +2,9 @@
 """The program's page against the floor's: transfer size (each file the page
 loads, gzipped at level 9, as a web server would send it) and the time from
 navigation to the first frame of the form, median of alternating runs in one
-headless Chromium with its cache off.
+headless Chromium with its cache off. Then a megabyte pasted into a11 and
+solved: the time from the click to the error box on show, from just before
+WebDriver's click, as the page sees it.
 
     startup.py BENCH_SITE [RUNS]
 """
@@ -47,6 +49,32 @@ def main():
                 chrome.wait(lambda: chrome.js('return window.solve3FirstFrame'), message=name + ' drew nothing')
                 if run:  # the first round warms the browser up
                     times[name].append(chrome.js('return window.solve3FirstFrame'))
+        # Solve by a click, and by Space once Tab has taken the focus from a11
+        # to the solve button: the click's time includes a11's losing the focus.
+        pasted = {'click': [], 'space': []}
+        origin = chrome.server.url.rstrip('/')
+        chrome.cdp('Browser.grantPermissions', origin=origin, permissions=['clipboardReadWrite'])
+        for _ in range(5):
+            for way in pasted:
+                chrome.open()
+                megabyte = '7' * (1 << 20) + 'x'
+                chrome.js('return navigator.clipboard.writeText(arguments[0])', megabyte)
+                chrome.fill('a11', '')
+                chrome.chord(browser.Keys.CONTROL, 'v')
+                chrome.wait(lambda: chrome.js('return solve3.solve3Shown().controls.a11.length') == len(megabyte))
+                if way == 'space':
+                    chrome.keys(*[browser.Keys.TAB] * 12)
+                    chrome.wait(lambda: chrome.js('return solve3.solve3Shown().focus') == 'Button1')
+                chrome.js('window.benchStart = performance.now()')
+                if way == 'click':
+                    chrome.click('Button1')
+                else:
+                    chrome.keys(browser.Keys.SPACE)
+                # Watched in the page, frame by frame, so that the megabyte in
+                # a11 does not travel back to WebDriver at every look.
+                pasted[way].append(chrome.js(
+                    'return new Promise((done) => { const look = () => solve3.solve3Shown().box'
+                    ' ? done(performance.now() - window.benchStart) : requestAnimationFrame(look); look(); })'))
     finally:
         chrome.stop()
 
@@ -60,6 +88,9 @@ def main():
     program, floor = figures['program'], figures['floor']
     print('ratio    %12.2f %12.2f %18.2f   (median of %d runs each)'
           % (program[0] / floor[0], program[1] / floor[1], program[2] / floor[2], runs))
+    for way, times in pasted.items():
+        print('1 MB pasted into a11, Solve by %s: error box after %.0f ms (median of %d, slowest %.0f ms)'
+              % (way, statistics.median(times), len(times), max(times)))
 
 
 if __name__ == '__main__':

@@ -143,7 +143,7 @@ class Browser:
         self.cdp('Emulation.setUserAgentOverride', userAgent=user_agent, acceptLanguage=language)
 
     def wait(self, condition, timeout=TIMEOUT, message=''):
-        return WebDriverWait(self.driver, timeout).until(lambda driver: condition(), message)
+        return WebDriverWait(self.driver, timeout, poll_frequency=0.05).until(lambda driver: condition(), message)
 
     def js(self, script, *arguments):
         return self.driver.execute_script(script, *arguments)
