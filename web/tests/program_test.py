@@ -295,6 +295,35 @@ class PhoneTest(BrowserTest):
         return {'x': form_left + left + width / 2, 'y': form_top + top + height / 2}
 
 
+class UnsupportedBrowserTest(unittest.TestCase):
+    """A browser that cannot run the program gets one line in Russian."""
+
+    def test_one_line_says_what_is_missing(self):
+        if not browser.SITE:
+            self.skipTest('SOLVE3_SITE names no built site')
+        cases = [
+            ('no WebAssembly', 'delete window.WebAssembly;', 'WebAssembly'),
+            ('no WebGL', 'HTMLCanvasElement.prototype.getContext = () => null;', 'WebGL'),
+            ('scripts off', None, 'JavaScript'),
+        ]
+        for name, script, named in cases:
+            with self.subTest(name):
+                chrome = browser.Browser()
+                try:
+                    if script:
+                        chrome.cdp('Page.addScriptToEvaluateOnNewDocument', source=script)
+                    else:
+                        chrome.cdp('Emulation.setScriptExecutionDisabled', value=True)
+                    chrome.driver.get(chrome.server.url)
+                    lines = [line for line in chrome.driver.find_element('tag name', 'body').text.splitlines()
+                             if line.strip()]
+                    self.assertEqual(len(lines), 1, lines)
+                    self.assertIn(named, lines[0])
+                    self.assertFalse(chrome.driver.find_elements('css selector', '#form canvas'))
+                finally:
+                    chrome.stop()
+
+
 class PixelRatioTest(BrowserTest):
     def test_the_canvas_draws_every_device_pixel(self):
         for ratio in [1, 1.25, 2]:
