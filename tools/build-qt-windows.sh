@@ -42,27 +42,4 @@ name=build-qt-windows
 . "$here/qt-source.sh"
 fetch_qt_source "$version" "$root/src"
 
-if [ ! -f "$root/build/build.ninja" ]; then
-  step "configuring (see $log)"
-  # shellcheck disable=SC2086 # the options are one word each
-  run_logged cmake -S "$root/src" -B "$root/build" -G Ninja \
-    -DCMAKE_TOOLCHAIN_FILE="$toolchain" -DCMAKE_INSTALL_PREFIX="$prefix" \
-    -DQT_HOST_PATH=/usr -DQT_HOST_PATH_CMAKE_DIR=/usr/lib/x86_64-linux-gnu/cmake \
-    $options
-fi
-
-step "building (see $log)"
-run_logged cmake --build "$root/build" --parallel "${JOBS:-$(nproc)}"
-run_logged cmake --install "$root/build"
-# What the packages say of the Qt they ship: its licence, and which Qt it is.
-mkdir -p "$prefix/LICENSES"
-cp "$root/src/LICENSES/LGPL-3.0-only.txt" "$root/src/LICENSES/GPL-3.0-only.txt" "$prefix/LICENSES/"
-{
-  echo "Qt $upstream for 64-bit Windows, built with $(x86_64-w64-mingw32-g++-posix --version | head -n 1)"
-  echo "from Debian's source package qt6-base, version $version, with the Debian patches applied,"
-  echo "configured with:"
-  echo "$options" | sed 's/^ */  /'
-} >"$prefix/BUILD-INFO.txt"
-touch "$root/installed"
-step "done"
-echo "$prefix"
+build_qt "$toolchain" "Qt $upstream for 64-bit Windows, built with $(x86_64-w64-mingw32-g++-posix --version | head -n 1)"

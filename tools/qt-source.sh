@@ -1,6 +1,7 @@
 # Sourced by the scripts that build Qt from Debian's own qt6-base source into
-# the cache outside the clone. The sourcing script sets `name` (how it speaks
-# in messages), `cache` and `log` first.
+# the cache outside the clone. The sourcing script sets first `name` (how it
+# speaks in messages), `version` (Debian's), `options` (Qt's configure
+# options), `cache`, `root` (this build's folder in it), `prefix` and `log`.
 
 step() { echo "$name: $*" >&2; }
 
@@ -42,4 +43,36 @@ fetch_qt_source() {
   run_logged dpkg-source -x "$fetch/qt6-base_${src_version#*:}.dsc" "$src_dest.part"
   mv "$src_dest.part" "$src_dest"
   rm -rf "$fetch"
+}
+
+# build_qt TOOLCHAIN BUILT_FOR: configures the source in $root/src with the
+# toolchain file and $options (host tools from the system's Qt), builds and
+# installs it into $prefix with Qt's licences and a BUILD-INFO.txt that says
+# which Qt it is (BUILT_FOR: its first line), marks it installed and prints
+# the prefix. An interrupted build goes on where it stopped.
+build_qt() {
+  if [ ! -f "$root/build/build.ninja" ]; then
+    step "configuring (see $log)"
+    # shellcheck disable=SC2086 # the options are one word each
+    run_logged cmake -S "$root/src" -B "$root/build" -G Ninja \
+      -DCMAKE_TOOLCHAIN_FILE="$1" -DCMAKE_INSTALL_PREFIX="$prefix" \
+      -DQT_HOST_PATH=/usr -DQT_HOST_PATH_CMAKE_DIR=/usr/lib/x86_64-linux-gnu/cmake \
+      $options
+  fi
+
+  step "building (see $log)"
+  run_logged cmake --build "$root/build" --parallel "${JOBS:-$(nproc)}"
+  run_logged cmake --install "$root/build"
+  # What the packages say of the Qt they ship: its licence, and which Qt it is.
+  mkdir -p "$prefix/LICENSES"
+  cp "$root/src/LICENSES/LGPL-3.0-only.txt" "$root/src/LICENSES/GPL-3.0-only.txt" "$prefix/LICENSES/"
+  {
+    echo "$2"
+    echo "from Debian's source package qt6-base, version $version, with the Debian patches applied,"
+    echo "configured with:"
+    echo "$options" | sed 's/^ */  /'
+  } >"$prefix/BUILD-INFO.txt"
+  touch "$root/installed"
+  step "done"
+  echo "$prefix"
 }
