@@ -1,3 +1,4 @@
+# shellcheck shell=sh disable=SC2154 # the variables below come from the sourcing script
 # Sourced by the scripts that build Qt from Debian's own qt6-base source into
 # the cache outside the clone. The sourcing script sets first `name` (how it
 # speaks in messages), `version` (Debian's), `options` (Qt's configure
