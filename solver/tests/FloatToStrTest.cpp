@@ -207,8 +207,11 @@ TEST(FloatToStrAcrossPlatforms, ManyDoublesGiveTheSameTexts) {
       std::memcpy(&value, &bits, sizeof value);
       if (!std::isfinite(value)) continue;
     } else {
-      // d.dddddddddddddd5 x 10^k and its neighbours.
-      const double step = std::pow(10.0, static_cast<int>(next() % 40) - 20);
+      // d.dddddddddddddd5 x 10^k and its neighbours. The power of ten comes
+      // from multiplications and divisions, which round alike everywhere;
+      // the C libraries' pow does not.
+      double step = 1;
+      for (int k = static_cast<int>(next() % 40) - 20; k != 0; k += k < 0 ? 1 : -1) step = k < 0 ? step / 10 : step * 10;
       const double base = static_cast<double>(next() % 1000000000000000u) + 0.5;
       value = std::nextafter(base * step, (next() & 1) ? HUGE_VAL : -HUGE_VAL);
     }
