@@ -212,6 +212,8 @@ class SeparatorTest(BrowserTest):
                 first = self.solve_half()
                 self.assertEqual(first, 'X1=0,5' if start == 'ru-RU' else 'X1=0.5')
                 self.browser.set_language(later)
+                # Chromium takes the override without announcing it; the test
+                # announces it, as the browser does when its user changes them.
                 self.browser.js('window.dispatchEvent(new Event("languagechange"))')
                 # What is on show stays until the next solve.
                 self.assertEqual(self.browser.texts('X1'), [first])
