@@ -63,16 +63,34 @@ def descendants(pid):
     return found
 
 
-def alive(pid):
-    try:
-        with open('/proc/%d/stat' % pid) as stat:
-            return stat.read().rsplit(')', 1)[1].split()[0] != 'Z'
-    except OSError:
-        return False
-
-
 def _end_on_signal(signum, frame):
     raise SystemExit(128 + signum)
+
+
+def adopt_orphans():
+    """Makes this process the one that inherits its descendants' orphans
+    (Chromium's crash handler leaves its parent behind), so that it can reap
+    them itself instead of leaving them to init."""
+    import ctypes
+    PR_SET_CHILD_SUBREAPER = 36
+    ctypes.CDLL(None, use_errno=True).prctl(PR_SET_CHILD_SUBREAPER, 1, 0, 0, 0)
+
+
+def end_descendants(timeout=10):
+    """Kills whatever still runs below this process and reaps it all."""
+    for pid in descendants(os.getpid()):
+        try:
+            os.kill(pid, signal.SIGKILL)
+        except ProcessLookupError:
+            pass
+    deadline = time.monotonic() + timeout
+    while time.monotonic() < deadline:
+        try:
+            pid, _ = os.waitpid(-1, os.WNOHANG)
+        except ChildProcessError:
+            return
+        if pid == 0:
+            time.sleep(0.02)
 
 
 class Browser:
@@ -81,6 +99,7 @@ class Browser:
 
     def __init__(self, language='ru-RU', device=None):
         signal.signal(signal.SIGTERM, _end_on_signal)
+        adopt_orphans()
         self.server = None
         self.driver = None
         self.service = None
@@ -109,26 +128,13 @@ class Browser:
             raise
 
     def stop(self):
-        leftovers = []
-        if self.service and self.service.process:
-            leftovers = [self.service.process.pid] + descendants(self.service.process.pid)
         try:
             if self.driver:
                 self.driver.quit()
         except Exception:
             pass
         finally:
-            for pid in leftovers:
-                try:
-                    os.kill(pid, signal.SIGKILL)
-                except ProcessLookupError:
-                    pass
-            # Gone once the system has reaped them, not when they were told.
-            deadline = time.monotonic() + 10
-            while time.monotonic() < deadline and any(alive(pid) for pid in leftovers):
-                time.sleep(0.05)
-            if self.service and self.service.process:
-                self.service.process.wait()
+            end_descendants()
             if self.server:
                 self.server.stop()
             shutil.rmtree(self.profile, ignore_errors=True)
