@@ -20,7 +20,7 @@ endif
 
 CMAKE_FLAGS = -DCMAKE_BUILD_TYPE=$(BUILD_TYPE) $(SANITIZE_FLAGS)
 
-.PHONY: all deps run test bench soak build fuzz package reproducible windows test-windows
+.PHONY: all deps run test bench soak build fuzz package reproducible windows test-windows web serve-web test-web bench-web
 
 all: build
 
@@ -116,3 +116,39 @@ windows:
 test-windows: windows
 	@sh tools/deps.sh wine
 	sh tools/with-wine.sh ctest --test-dir $(WINDOWS_BUILD_DIR) --output-on-failure -j $(JOBS)
+
+# The program for the browser: a static site in $(WEB_BUILD_DIR)/site and its
+# zip in $(WEB_BUILD_DIR)/packages, built with Debian's emscripten against a
+# Qt for WebAssembly that tools/build-qt-wasm.sh builds once per machine from
+# Debian's source. emscripten's optimizer needs Debian's acorn; node runs the
+# solver's tests, without the fetch that would make emscripten's loader fetch
+# the .wasm as a URL.
+WEB_BUILD_DIR ?= build-web
+web test-web bench-web: export NODE_PATH = /usr/share/nodejs
+
+web:
+	@sh tools/deps.sh build web
+	qt=$$(sh tools/build-qt-wasm.sh) && \
+	EMSDK=$$(dirname $$qt)/emsdk cmake -S . -B $(WEB_BUILD_DIR) -DCMAKE_BUILD_TYPE=Release \
+	  -DCMAKE_TOOLCHAIN_FILE=$$qt/lib/cmake/Qt6/qt.toolchain.cmake \
+	  -DQT_HOST_PATH=/usr -DQT_HOST_PATH_CMAKE_DIR=/usr/lib/x86_64-linux-gnu/cmake \
+	  "-DCMAKE_CROSSCOMPILING_EMULATOR=/usr/bin/node;--no-experimental-fetch" \
+	  -DSOLVE3_LINUX_PROGRAM=$(CURDIR)/$(BUILD_DIR)/app/solve3
+	cmake --build $(WEB_BUILD_DIR) -j $(JOBS)
+
+# Serves the site on 127.0.0.1 until interrupted; WEB_PORT=0 takes any free port.
+WEB_PORT ?= 8000
+serve-web: web
+	/usr/bin/python3 web/serve.py $(WEB_BUILD_DIR)/site $(WEB_PORT)
+
+# The solver's tests under node, and the program in headless Chromium, its
+# start picture against the Linux program's.
+test-web: web build
+	ctest --test-dir $(WEB_BUILD_DIR) --output-on-failure -j $(JOBS)
+
+# The page's transfer size and time to the first frame against a bare Qt for
+# wasm window's, in the same page and the same run.
+bench-web: web
+	cmake -S . -B $(WEB_BUILD_DIR) -DSOLVE3_BUILD_WEB_BENCH=ON
+	cmake --build $(WEB_BUILD_DIR) -j $(JOBS)
+	/usr/bin/python3 bench/web/startup.py $(WEB_BUILD_DIR)/bench-site

@@ -9,6 +9,8 @@
 #include <QScreen>
 #include <QWidget>
 
+#include <memory>
+
 #include "Accessible.h"
 #include "Form.h"
 
@@ -130,13 +132,10 @@ void TApplication::Run() {
 }
 
 void TApplication::Minimize() {
-  if (!mainForm_ || mainForm_->isMinimized()) return;
-  mainForm_->showMinimized();
+  if (mainForm_) MinimizeWindow(*mainForm_);
 }
 
-// Stops the loop, leaving the forms to be destroyed with the application;
-// quit() would first ask every window to close.
-void TApplication::Terminate() { exit(0); }
+void TApplication::Terminate() { EndMessageLoop(); }
 
 void TApplication::HandleException(std::exception_ptr error) { ShowException(error); }
 
@@ -161,21 +160,21 @@ void TApplication::ShowException(std::exception_ptr error) {
   const QPointer<QWidget> window = activeWindow();
   const QPointer<QWidget> focus = focusWidget();
   QWidget* owner = window ? window.data() : mainForm_.data();
-  QMessageBox box(QMessageBox::Critical, title_, QString(), QMessageBox::Ok, owner);
+  auto box = std::make_unique<QMessageBox>(QMessageBox::Critical, title_, QString(), QMessageBox::Ok, owner);
   // A message that quotes a pasted megabyte would take seconds to lay out and
   // run off the screen: the box shows its two ends, the error keeps it whole.
   const QScreen* screen = owner ? owner->screen() : QGuiApplication::primaryScreen();
   const int maxWidth = screen ? screen->availableGeometry().width() * 2 / 3 : 640;
-  box.setText(FittedForDisplay(text, box.fontMetrics(), maxWidth));
+  box->setText(FittedForDisplay(text, box->fontMetrics(), maxWidth));
   // The text may hold what the user typed, which must not be read as markup.
-  box.setTextFormat(Qt::PlainText);
-  box.setWindowModality(Qt::ApplicationModal);
-  box.exec();
-
-  // Qt hands activation back to the box's parent itself; this covers window
-  // managers that give it elsewhere.
-  if (window) window->activateWindow();
-  if (focus) focus->setFocus(Qt::ActiveWindowFocusReason);
+  box->setTextFormat(Qt::PlainText);
+  box->setWindowModality(Qt::ApplicationModal);
+  ShowModalBox(std::move(box), [window, focus] {
+    // Qt hands activation back to the box's parent itself; this covers window
+    // managers that give it elsewhere.
+    if (window) window->activateWindow();
+    if (focus) focus->setFocus(Qt::ActiveWindowFocusReason);
+  });
 }
 
 bool TApplication::notify(QObject* receiver, QEvent* event) {

@@ -6,6 +6,9 @@
 #include <functional>
 #include <string>
 
+#include <memory>
+
+class QDialog;
 class QObject;
 class QWidget;
 
@@ -18,6 +21,18 @@ TShowState StartupShowState();
 // The first show of a window, minimized, leaving the foreground to whatever
 // has it.
 void ShowMinimizedWithoutActivating(QWidget& window);
+
+// Sends the window to the taskbar, or what stands in for it there; nothing
+// when it is there already.
+void MinimizeWindow(QWidget& window);
+
+// Ends the message loop: the program then ends.
+void EndMessageLoop();
+
+// Shows the box as it is set up, modal, and calls closed once the user has
+// closed it; the box is gone after that. The desktop waits in a loop of its
+// own until then; the browser cannot, so closed comes later, from the loop.
+void ShowModalBox(std::unique_ptr<QDialog> box, std::function<void()> closed);
 
 // The executable's full path as the system writes it, separators and all.
 QString ExecutablePath();

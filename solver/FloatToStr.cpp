@@ -2,12 +2,14 @@
 
 #include <algorithm>
 #include <array>
-#include <bit>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
+#include <cstring>
 #include <limits>
 #include <system_error>
+#include <version>
 
 namespace {
 
@@ -22,6 +24,26 @@ struct TDigits {
 
 // Up to 18 significant digits, padded with zeros.
 using TEighteen = std::array<char, 18>;
+
+// Writes the magnitude as "d.ddde-XX" into buffer, with precision digits after
+// the point, or, when precision is negative, with the fewest digits that read
+// back as the value; returns the text's end. Where the standard library has
+// no to_chars for double (libc++ 13, as emscripten ships it) the C library
+// stands in: musl's printf rounds exactly. In place of the shortest text it
+// gives 17 digits, which serve ShownDigits as well: they too lie within half
+// an ulp of the value, and their tail is a multiple of ten.
+char* Scientific(std::array<char, 32>& buffer, double magnitude, int precision) {
+#if defined(__cpp_lib_to_chars)
+  const auto format = std::chars_format::scientific;
+  char* const last = buffer.data() + buffer.size();
+  // 32 characters always hold it.
+  return precision < 0 ? std::to_chars(buffer.data(), last, magnitude, format).ptr
+                       : std::to_chars(buffer.data(), last, magnitude, format, precision).ptr;
+#else
+  const int digits = precision < 0 ? 16 : precision;
+  return buffer.data() + std::snprintf(buffer.data(), buffer.size(), "%.*e", digits, magnitude);
+#endif
+}
 
 // Reads "d.ddd...e-XX" as to_chars writes it in scientific form: the digits
 // without the point into all, and the exponent.
@@ -68,9 +90,7 @@ TDigits KeepFifteen(const TEighteen& all, int exponent, bool round) {
 TDigits ShownDigitsFromEighteen(double magnitude) {
   // "d.ddddddddddddddddde-XXX": 18 digits, correctly rounded, locale-free.
   std::array<char, 32> buffer;
-  auto [end, ec] = std::to_chars(buffer.data(), buffer.data() + buffer.size(), magnitude,
-                                 std::chars_format::scientific, 17);
-  (void)ec;  // 32 characters always hold it.
+  char* end = Scientific(buffer, magnitude, 17);
   TEighteen all;
   const int exponent = SplitScientific(buffer.data(), end, all);
   return KeepFifteen(all, exponent, all[kShownDigits] >= '5');
@@ -92,13 +112,12 @@ TDigits ShownDigitsFromEighteen(double magnitude) {
 // own exponent is right too.
 TDigits ShownDigits(double magnitude) {
   if (magnitude < std::numeric_limits<double>::min()) return ShownDigitsFromEighteen(magnitude);
-  const auto bits = std::bit_cast<std::uint64_t>(magnitude);
+  std::uint64_t bits;
+  std::memcpy(&bits, &magnitude, sizeof bits);
   const std::uint64_t significand = (bits & ((std::uint64_t(1) << 52) - 1)) | (std::uint64_t(1) << 52);
 
   std::array<char, 32> buffer;
-  auto [end, ec] = std::to_chars(buffer.data(), buffer.data() + buffer.size(), magnitude,
-                                 std::chars_format::scientific);
-  (void)ec;
+  char* end = Scientific(buffer, magnitude, -1);
   TEighteen all;
   const int exponent = SplitScientific(buffer.data(), end, all);
 

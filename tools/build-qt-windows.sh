@@ -37,63 +37,9 @@ if [ -f "$root/installed" ]; then echo "$prefix"; exit 0; fi
 mkdir -p "$root"
 log=$root/build.log
 
-step() { echo "build-qt-windows: $*" >&2; }
-run_logged() {
-  if ! "$@" >>"$log" 2>&1; then
-    tail -n 40 "$log" >&2
-    step "failed; the whole log is $log"
-    exit 1
-  fi
-}
+name=build-qt-windows
+# shellcheck source=tools/qt-source.sh
+. "$here/qt-source.sh"
+fetch_qt_source "$version" "$root/src"
 
-# The source, through a private apt configuration: the deb-src twins of the
-# machine's own package sources, with lists and cache of its own, so the
-# machine's apt set-up stays as it is.
-if [ ! -d "$root/src" ]; then
-  apt_dir=$cache/apt
-  mkdir -p "$apt_dir/sources.list.d" "$apt_dir/lists/partial" "$apt_dir/cache/archives/partial"
-  rm -f "$apt_dir"/sources.list.d/*
-  for f in /etc/apt/sources.list.d/*.sources; do
-    [ -f "$f" ] && sed 's/^Types:.*/Types: deb-src/' "$f" >"$apt_dir/sources.list.d/$(basename "$f")"
-  done
-  for f in /etc/apt/sources.list /etc/apt/sources.list.d/*.list; do
-    [ -f "$f" ] && sed -n 's/^deb \(.*\)/deb-src \1/p' "$f"
-  done >"$apt_dir/sources.list.d/machine.list"
-  set -- -o Dir::Etc::SourceList=/dev/null -o "Dir::Etc::SourceParts=$apt_dir/sources.list.d" \
-         -o "Dir::State::Lists=$apt_dir/lists" -o "Dir::Cache=$apt_dir/cache"
-  [ "$(id -u)" -eq 0 ] && set -- "$@" -o APT::Sandbox::User=root
-  step "fetching Debian's qt6-base $version source"
-  run_logged apt-get "$@" update
-  fetch=$root/fetch
-  rm -rf "$fetch"; mkdir -p "$fetch"
-  (cd "$fetch" && run_logged apt-get "$@" source --download-only "qt6-base=$version")
-  rm -rf "$root/src.part"
-  run_logged dpkg-source -x "$fetch/qt6-base_${version#*:}.dsc" "$root/src.part"
-  mv "$root/src.part" "$root/src"
-  rm -rf "$fetch" "$root"/*.orig.tar.*
-fi
-
-if [ ! -f "$root/build/build.ninja" ]; then
-  step "configuring (see $log)"
-  # shellcheck disable=SC2086 # the options are one word each
-  run_logged cmake -S "$root/src" -B "$root/build" -G Ninja \
-    -DCMAKE_TOOLCHAIN_FILE="$toolchain" -DCMAKE_INSTALL_PREFIX="$prefix" \
-    -DQT_HOST_PATH=/usr -DQT_HOST_PATH_CMAKE_DIR=/usr/lib/x86_64-linux-gnu/cmake \
-    $options
-fi
-
-step "building (see $log)"
-run_logged cmake --build "$root/build" --parallel "${JOBS:-$(nproc)}"
-run_logged cmake --install "$root/build"
-# What the packages say of the Qt they ship: its licence, and which Qt it is.
-mkdir -p "$prefix/LICENSES"
-cp "$root/src/LICENSES/LGPL-3.0-only.txt" "$root/src/LICENSES/GPL-3.0-only.txt" "$prefix/LICENSES/"
-{
-  echo "Qt $upstream for 64-bit Windows, built with $(x86_64-w64-mingw32-g++-posix --version | head -n 1)"
-  echo "from Debian's source package qt6-base, version $version, with the Debian patches applied,"
-  echo "configured with:"
-  echo "$options" | sed 's/^ */  /'
-} >"$prefix/BUILD-INFO.txt"
-touch "$root/installed"
-step "done"
-echo "$prefix"
+build_qt "$toolchain" "Qt $upstream for 64-bit Windows, built with $(x86_64-w64-mingw32-g++-posix --version | head -n 1)"

@@ -1,6 +1,6 @@
 #!/bin/sh
 # Installs the Debian packages that a make goal needs and that are missing.
-# Usage: tools/deps.sh GROUP...   (groups: build app test screen-reader bench fuzz package reproducible windows wine docs)
+# Usage: tools/deps.sh GROUP...   (groups: build app test screen-reader bench fuzz package reproducible windows wine web docs)
 set -eu
 
 packages=""
@@ -16,6 +16,10 @@ for group in "$@"; do
     reproducible) packages="$packages git diffoscope-minimal" ;;
     windows) packages="$packages g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix qt6-base-dev-tools ninja-build dpkg-dev nsis zip" ;;
     wine)    packages="$packages wine wine64 fonts-wine xvfb x11-utils python3 python3-pefile unzip locales" ;;
+    # Qt for wasm from Debian's source with Debian's emscripten, the solver's
+    # tests under Debian's node, the browser tests in Debian's Chromium, the
+    # Linux program's start picture to compare with, the site's fonts and zip.
+    web)     packages="$packages emscripten nodejs node-acorn qt6-base-dev-tools ninja-build dpkg-dev googletest chromium chromium-driver python3 python3-selenium python3-pil xvfb x11-utils imagemagick fonts-liberation fonts-urw-base35 zip unzip" ;;
     docs)    packages="$packages xvfb x11-utils xdotool imagemagick" ;;
     *) echo "tools/deps.sh: unknown group '$group'" >&2; exit 2 ;;
   esac

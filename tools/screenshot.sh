@@ -4,9 +4,19 @@
 # --windows, docs/screenshot-windows.png of the Windows build under Wine.
 #   tools/screenshot.sh [BUILD_DIR]                (default: build; `make build` first)
 #   tools/screenshot.sh --windows [BUILD_DIR]      (default: build-windows; `make windows` first)
+#   tools/screenshot.sh --web [BUILD_DIR]          (default: build-web; `make web` first):
+#                                                  docs/screenshot-web.png, the page in Chromium
 # Installs what it needs (Xvfb, xdotool, ImageMagick's import) when missing.
 set -eu
 cd "$(dirname "$0")/.."
+if [ "${1:-}" = --web ]; then
+  site=${2:-build-web}/site
+  [ -f "$site/index.html" ] || { echo "no $site: make web first" >&2; exit 1; }
+  sh tools/deps.sh web
+  /usr/bin/python3 web/screenshot.py "$site" docs/screenshot-web.png
+  echo "wrote docs/screenshot-web.png"
+  exit 0
+fi
 if [ "${1:-}" = --windows ]; then
   shift
   program=${1:-build-windows}/app/Solve3.exe

@@ -1,5 +1,7 @@
 #include <clocale>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <cstdlib>
 #include <iomanip>
 #include <limits>
@@ -15,13 +17,24 @@
 
 namespace {
 
+// What ManyDoublesGiveTheSameTexts gives with to_chars, GCC 12 on Linux.
+constexpr std::uint64_t kDigest = 5080281992261149018u;
+
 #ifdef _WIN32
 // MinGW's C++ library names no locale but "C", so only the C library's can
 // reach the digits there; the environment is set the C run-time's way.
 constexpr bool kCppLocalesByName = false;
+constexpr bool kLocalesHaveOtherPoints = true;
 void SetEnvironment(const char* name, const char* value) { _putenv_s(name, value ? value : ""); }
 #else
 constexpr bool kCppLocalesByName = true;
+// emscripten's C library, musl, writes "." under every locale: there the rows
+// run as they are, with nothing to prove about the locale.
+#ifdef __EMSCRIPTEN__
+constexpr bool kLocalesHaveOtherPoints = false;
+#else
+constexpr bool kLocalesHaveOtherPoints = true;
+#endif
 void SetEnvironment(const char* name, const char* value) {
   if (value) setenv(name, value, 1); else unsetenv(name);
 }
@@ -46,6 +59,7 @@ protected:
   void SetUp() override {
     savedC_ = std::setlocale(LC_ALL, nullptr);
     if (const char* path = std::getenv("LOCPATH")) savedLocPath_ = path;
+    if (!kLocalesHaveOtherPoints) return;
     if (!UseInstalledCommaLocale() && !UseBuiltCommaLocale())
       GTEST_SKIP() << "no locale with ',' as decimal point: neither de_DE.UTF-8 nor "
                       "ru_RU.UTF-8 is installed, and none was built into "
@@ -174,5 +188,36 @@ INSTANTIATE_TEST_SUITE_P(Separator, FloatToStrUnderCommaLocale, testing::Values(
     // A whole number and a one-digit mantissa carry no separator at all.
     TFormat{-7.0, "\u066B", "-7"},
     TFormat{1e15, "\u066B", "1E15"}));
+
+// The texts of many doubles, as one digest: every platform's build must give
+// the same one, whichever way its standard library writes digits. The
+// doubles are spread over all exponents, and half of them sit next to a
+// rounding step of the 16th digit, where a wrong way of rounding shows.
+TEST(FloatToStrAcrossPlatforms, ManyDoublesGiveTheSameTexts) {
+  std::uint64_t state = 0x9E3779B97F4A7C15u;
+  auto next = [&state] {
+    state = state * 6364136223846793005u + 1442695040888963407u;
+    return state;
+  };
+  std::uint64_t digest = 0xCBF29CE484222325u;  // FNV-1a
+  for (int i = 0; i < 200000; ++i) {
+    double value;
+    if (i % 2 == 0) {
+      const std::uint64_t bits = next();
+      std::memcpy(&value, &bits, sizeof value);
+      if (!std::isfinite(value)) continue;
+    } else {
+      // d.dddddddddddddd5 x 10^k and its neighbours. The power of ten comes
+      // from multiplications and divisions, which round alike everywhere;
+      // the C libraries' pow does not.
+      double step = 1;
+      for (int k = static_cast<int>(next() % 40) - 20; k != 0; k += k < 0 ? 1 : -1) step = k < 0 ? step / 10 : step * 10;
+      const double base = static_cast<double>(next() % 1000000000000000u) + 0.5;
+      value = std::nextafter(base * step, (next() & 1) ? HUGE_VAL : -HUGE_VAL);
+    }
+    for (const char c : FloatToStr(value, ",") + "\n") digest = (digest ^ static_cast<unsigned char>(c)) * 0x100000001B3u;
+  }
+  EXPECT_EQ(digest, kDigest);
+}
 
 }  // namespace

@@ -1,0 +1,223 @@
+// The browser as the program's platform. The page (web/) is its desktop: it
+// holds the form's canvas, stands in for the taskbar and shows what is left
+// once the program has ended. The two talk through the module object: the page
+// hands in the program's file name as argv[0] and the fonts as files, and
+// listens for the calls below.
+#include "Platform.h"
+
+#include <emscripten.h>
+#include <emscripten/bind.h>
+#include <emscripten/val.h>
+
+#include <QApplication>
+#include <QBuffer>
+#include <QDialog>
+#include <QDir>
+#include <QFont>
+#include <QFontDatabase>
+#include <QIcon>
+#include <QLabel>
+#include <QLineEdit>
+#include <QLocale>
+#include <QMessageBox>
+#include <QPointer>
+#include <QWidget>
+#include <QWindow>
+
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace {
+
+using emscripten::val;
+
+// The page's own functions, where it has them: a page without them (a test
+// page, say) still runs the program.
+void CallPage(const char* name, val argument = val::undefined()) {
+  const val page = val::module_property("solve3Page");
+  if (page.isUndefined() || page[name].isUndefined()) return;
+  page.call<void>(name, argument);
+}
+
+// The faces the layout names are not in the browser, nor in Qt for wasm,
+// which brings DejaVu alone: the page writes its font files here before the
+// program starts.
+constexpr char kFontFolder[] = "/fonts";
+
+void AddPageFonts() {
+  const QDir folder(QString::fromLatin1(kFontFolder));
+  for (const QString& file : folder.entryList({QStringLiteral("*.ttf"), QStringLiteral("*.otf")}, QDir::Files))
+    QFontDatabase::addApplicationFont(folder.filePath(file));
+}
+
+void ShowTitleOnPage() {
+  CallPage("setTitle", val(qGuiApp->applicationDisplayName().toStdString()));
+}
+
+// Qt for wasm draws into a canvas that asks for no on-screen keyboard, so a
+// tapped box could not be typed into. The page brings one up with a text
+// input of its own while an edit box has the focus after a tap, and hands
+// what is typed there to the box.
+void TellPageAboutEditing(QWidget*, QWidget* now) {
+  const auto* edit = qobject_cast<const QLineEdit*>(now);
+  CallPage("editing", val(edit != nullptr && !edit->isReadOnly()));
+}
+
+void TypeIntoFocusedBox(const std::string& text) {
+  if (auto* edit = qobject_cast<QLineEdit*>(QApplication::focusWidget())) edit->insert(QString::fromStdString(text));
+}
+
+void EraseInFocusedBox() {
+  if (auto* edit = qobject_cast<QLineEdit*>(QApplication::focusWidget())) edit->backspace();
+}
+
+// Qt calls this once the application object has its platform, before the
+// form exists: the fonts are there when the layout asks for them.
+void ConnectToPage() {
+  // Light hinting, as Debian's fontconfig gives the Linux program; Qt's
+  // own default here is none, whose rounder metrics make some labels a
+  // pixel shorter.
+  QFont font = QGuiApplication::font();
+  font.setHintingPreference(QFont::PreferVerticalHinting);
+  QGuiApplication::setFont(font);
+  AddPageFonts();
+  QObject::connect(qGuiApp, &QGuiApplication::applicationDisplayNameChanged, qGuiApp, ShowTitleOnPage);
+  QObject::connect(qApp, &QApplication::focusChanged, qApp, TellPageAboutEditing);
+}
+Q_COREAPP_STARTUP_FUNCTION(ConnectToPage)
+
+// The icon as a data: URL the page can show in an <img>.
+std::string IconUrl(const QIcon& icon) {
+  QByteArray png;
+  QBuffer buffer(&png);
+  buffer.open(QIODevice::WriteOnly);
+  icon.pixmap(32, 32).save(&buffer, "PNG");
+  return "data:image/png;base64," + png.toBase64().toStdString();
+}
+
+// The watchers of the browser's language, each until its owner goes.
+struct TLanguageWatch {
+  QPointer<QObject> owner;
+  std::function<void()> changed;
+};
+std::vector<TLanguageWatch>& LanguageWatches() {
+  static std::vector<TLanguageWatch> watches;
+  return watches;
+}
+
+void LanguageChanged() {
+  auto& watches = LanguageWatches();
+  std::erase_if(watches, [](const TLanguageWatch& watch) { return watch.owner.isNull(); });
+  for (const TLanguageWatch& watch : watches) watch.changed();
+}
+
+// What the page and its tests read of the program: the texts on show, by
+// control, and which control has the focus. The browser sees only pixels.
+val ShownTexts() {
+  val shown = val::object();
+  val controls = val::object();
+  for (QWidget* window : QApplication::topLevelWidgets()) {
+    if (!window->isVisible()) continue;
+    for (QLineEdit* edit : window->findChildren<QLineEdit*>())
+      if (!edit->objectName().isEmpty()) controls.set(edit->objectName().toStdString(), edit->text().toStdString());
+    for (QLabel* label : window->findChildren<QLabel*>())
+      if (!label->objectName().isEmpty() && !label->objectName().startsWith(u"qt_"))
+        controls.set(label->objectName().toStdString(), label->text().toStdString());
+    if (auto* box = qobject_cast<QMessageBox*>(window)) {
+      val message = val::object();
+      message.set("caption", box->windowTitle().toStdString());
+      message.set("text", box->text().toStdString());
+      message.set("critical", box->icon() == QMessageBox::Critical);
+      message.set("buttons", static_cast<int>(box->buttons().size()));
+      message.set("modal", box->isModal());
+      shown.set("box", message);
+    }
+  }
+  shown.set("controls", controls);
+  const QWidget* focus = QApplication::focusWidget();
+  shown.set("focus", focus ? focus->objectName().toStdString() : std::string());
+  if (const auto* edit = qobject_cast<const QLineEdit*>(focus)) shown.set("selected", edit->selectedText().toStdString());
+  return shown;
+}
+
+// The last step of the end, from a timer of the browser's: emscripten then
+// unwinds quietly, where from inside a Qt event handler its exit would
+// surface as an uncaught exception.
+void ExitRuntime(void*) { emscripten_force_exit(0); }
+
+}  // namespace
+
+EMSCRIPTEN_BINDINGS(solve3_platform) {
+  emscripten::function("solve3LanguageChanged", &LanguageChanged);
+  emscripten::function("solve3Shown", &ShownTexts);
+  emscripten::function("solve3Type", &TypeIntoFocusedBox);
+  emscripten::function("solve3Erase", &EraseInFocusedBox);
+}
+
+// A page has no show command.
+TShowState StartupShowState() { return TShowState::Normal; }
+
+void ShowMinimizedWithoutActivating(QWidget& window) {
+  window.show();
+  MinimizeWindow(window);
+}
+
+// Qt for wasm has no minimized state; the page takes the form off the page and
+// shows a button in its place that puts it back. The form stays shown for Qt,
+// so it comes back as it went, focus and all.
+void MinimizeWindow(QWidget& window) {
+  val details = val::object();
+  details.set("title", window.windowTitle().toStdString());
+  details.set("icon", IconUrl(window.windowIcon()));
+  CallPage("minimize", details);
+}
+
+// Qt for wasm's loop never ends by itself: the forms go from the page, the
+// page says the program has ended, and the runtime stops.
+void EndMessageLoop() {
+  for (QWidget* window : QApplication::topLevelWidgets()) window->hide();
+  emscripten_async_call(ExitRuntime, nullptr, 0);
+}
+
+// The browser's loop cannot be run inside a call without asyncify, which
+// would cost half again the program's size: the box is shown, and closed runs
+// when it finishes.
+void ShowModalBox(std::unique_ptr<QDialog> box, std::function<void()> closed) {
+  QDialog* shown = box.release();
+  shown->setAttribute(Qt::WA_DeleteOnClose);
+  QObject::connect(shown, &QDialog::finished, shown, [closed = std::move(closed)] { closed(); });
+  // Qt for wasm activates whatever window is clicked, blocked or not, and the
+  // keys would then go to the form, which drops them: the box keeps them.
+  QObject::connect(qGuiApp, &QGuiApplication::focusWindowChanged, shown, [shown](QWindow* window) {
+    if (shown->isVisible() && window != shown->windowHandle()) shown->activateWindow();
+  });
+  shown->show();
+}
+
+// The name of the program's file as the page loaded it, which the page passes
+// in as argv[0].
+QString ExecutablePath() { return QCoreApplication::arguments().value(0); }
+
+bool IsPathSeparator(QChar c) { return c == u'/'; }
+
+// The browser's first language, as it is now: emscripten read it into LANG
+// once, at start.
+QString UserDecimalPoint() {
+  const val navigator = val::global("navigator");
+  const val languages = navigator["languages"];
+  val language = languages.isUndefined() || languages["length"].as<int>() == 0 ? navigator["language"] : languages[0];
+  if (!language.isString()) return QString();
+  return QLocale(QString::fromStdString(language.as<std::string>())).decimalPoint();
+}
+
+// The browser announces a change of its languages with languagechange.
+void WatchSettingChanges(QObject* owner, std::function<void()> changed) {
+  const bool first = LanguageWatches().empty();
+  LanguageWatches().push_back({owner, std::move(changed)});
+  if (first)
+    EM_ASM({ window.addEventListener('languagechange', function() { Module.solve3LanguageChanged(); }); });
+}
+
+// The page checks what the browser lacks before it starts the program.
+std::string NoDisplayMessage(int, char*[]) { return {}; }

@@ -1,0 +1,59 @@
+#!/bin/sh
+# Builds Qt for WebAssembly from Debian's own qt6-base source (the version the
+# Linux build uses) with Debian's emscripten, once per machine, into a cache
+# outside the clone. Prints the install prefix as its last line; the stand-in
+# for the emscripten SDK that Qt's CMake files look for lies beside it, in
+# $(dirname prefix)/emsdk.
+#   build-qt-wasm.sh            build what is missing, then print the prefix
+#   build-qt-wasm.sh --prefix   only print where the prefix is (or will be)
+# A build that was interrupted goes on where it stopped.
+set -eu
+here=$(cd "$(dirname "$0")" && pwd)
+toolchain=/usr/share/emscripten/cmake/Modules/Platform/Emscripten.cmake
+
+version=$(dpkg-query -W -f='${source:Version}' qt6-base-dev)
+upstream=${version%%+*}
+emscripten=$(dpkg-query -W -f='${Version}' emscripten)
+
+# Static, without threads (a page served without cross-origin isolation has
+# no shared memory), and only what the program and its tests need. OpenGL
+# stays: the wasm platform composes its windows through WebGL.
+options="-DCMAKE_BUILD_TYPE=Release -DQT_QMAKE_TARGET_MKSPEC=wasm-emscripten
+  -DQT_BUILD_EXAMPLES=OFF -DQT_BUILD_TESTS=OFF -DQT_BUILD_BENCHMARKS=OFF
+  -DFEATURE_thread=OFF -DFEATURE_accessibility=ON -DFEATURE_testlib=ON
+  -DFEATURE_network=OFF -DFEATURE_sql=OFF -DFEATURE_dbus=OFF -DFEATURE_printsupport=OFF
+  -DFEATURE_xml=OFF -DFEATURE_concurrent=OFF -DFEATURE_jpeg=OFF -DFEATURE_gif=OFF
+  -DFEATURE_system_zlib=OFF -DFEATURE_system_png=OFF -DFEATURE_system_freetype=OFF
+  -DFEATURE_system_harfbuzz=OFF -DFEATURE_system_pcre2=OFF
+  -DFEATURE_system_doubleconversion=OFF"
+
+# Named by Qt version, emscripten version, options and toolchain, so a change
+# of any of them builds afresh beside the old one instead of reusing it.
+key=$( (echo "$version"; echo "$emscripten"; echo "$options"; cat "$toolchain") | sha256sum | cut -c1-12)
+cache=${XDG_CACHE_HOME:-$HOME/.cache}/solve3
+root=$cache/qt-$upstream-wasm-$key
+prefix=$root/install
+
+if [ "${1:-}" = --prefix ]; then echo "$prefix"; exit 0; fi
+if [ -f "$root/installed" ]; then echo "$prefix"; exit 0; fi
+mkdir -p "$root"
+log=$root/build.log
+name=build-qt-wasm
+# shellcheck source=tools/qt-source.sh
+. "$here/qt-source.sh"
+
+# Qt's CMake files find emscripten through an SDK folder laid out like the
+# upstream one; a few links to Debian's emscripten stand in for it.
+emsdk=$root/emsdk
+mkdir -p "$emsdk/emscripten"
+echo "EMSCRIPTEN_ROOT = 'emscripten'" >"$emsdk/.emscripten"
+ln -sfn /usr/bin/emcc "$emsdk/emscripten/emcc"
+ln -sfn /usr/share/emscripten/cmake "$emsdk/emscripten/cmake"
+ln -sfn /usr/share/emscripten/emranlib.py "$emsdk/emscripten/emranlib.py"
+export EMSDK="$emsdk"
+# emscripten's JavaScript optimizer needs Debian's acorn.
+export NODE_PATH=/usr/share/nodejs
+
+fetch_qt_source "$version" "$root/src"
+
+build_qt "$toolchain" "Qt $upstream for WebAssembly, built with emscripten $emscripten ($(emcc --version | head -n 1))"

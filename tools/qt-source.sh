@@ -1,0 +1,79 @@
+# shellcheck shell=sh disable=SC2154 # the variables below come from the sourcing script
+# Sourced by the scripts that build Qt from Debian's own qt6-base source into
+# the cache outside the clone. The sourcing script sets first `name` (how it
+# speaks in messages), `version` (Debian's), `options` (Qt's configure
+# options), `cache`, `root` (this build's folder in it), `prefix` and `log`.
+
+step() { echo "$name: $*" >&2; }
+
+run_logged() {
+  if ! "$@" >>"$log" 2>&1; then
+    tail -n 40 "$log" >&2
+    step "failed; the whole log is $log"
+    exit 1
+  fi
+}
+
+# fetch_qt_source VERSION DEST: Debian's qt6-base source of that version, with
+# the Debian patches applied, unpacked into DEST unless it is there already.
+# It comes through a private apt configuration: the deb-src twins of the
+# machine's own package sources, with lists and cache of its own, so the
+# machine's apt set-up stays as it is.
+fetch_qt_source() {
+  [ -d "$2" ] && return 0
+  apt_dir=$cache/apt
+  mkdir -p "$apt_dir/sources.list.d" "$apt_dir/lists/partial" "$apt_dir/cache/archives/partial"
+  rm -f "$apt_dir"/sources.list.d/*
+  for f in /etc/apt/sources.list.d/*.sources; do
+    [ -f "$f" ] && sed 's/^Types:.*/Types: deb-src/' "$f" >"$apt_dir/sources.list.d/$(basename "$f")"
+  done
+  for f in /etc/apt/sources.list /etc/apt/sources.list.d/*.list; do
+    [ -f "$f" ] && sed -n 's/^deb \(.*\)/deb-src \1/p' "$f"
+  done >"$apt_dir/sources.list.d/machine.list"
+  set -- "$1" "$2" -o Dir::Etc::SourceList=/dev/null -o "Dir::Etc::SourceParts=$apt_dir/sources.list.d" \
+         -o "Dir::State::Lists=$apt_dir/lists" -o "Dir::Cache=$apt_dir/cache"
+  [ "$(id -u)" -eq 0 ] && set -- "$@" -o APT::Sandbox::User=root
+  src_version=$1 src_dest=$2
+  shift 2
+  step "fetching Debian's qt6-base $src_version source"
+  run_logged apt-get "$@" update
+  fetch=$src_dest.fetch
+  rm -rf "$fetch"; mkdir -p "$fetch"
+  (cd "$fetch" && run_logged apt-get "$@" source --download-only "qt6-base=$src_version")
+  rm -rf "$src_dest.part"
+  run_logged dpkg-source -x "$fetch/qt6-base_${src_version#*:}.dsc" "$src_dest.part"
+  mv "$src_dest.part" "$src_dest"
+  rm -rf "$fetch"
+}
+
+# build_qt TOOLCHAIN BUILT_FOR: configures the source in $root/src with the
+# toolchain file and $options (host tools from the system's Qt), builds and
+# installs it into $prefix with Qt's licences and a BUILD-INFO.txt that says
+# which Qt it is (BUILT_FOR: its first line), marks it installed and prints
+# the prefix. An interrupted build goes on where it stopped.
+build_qt() {
+  if [ ! -f "$root/build/build.ninja" ]; then
+    step "configuring (see $log)"
+    # shellcheck disable=SC2086 # the options are one word each
+    run_logged cmake -S "$root/src" -B "$root/build" -G Ninja \
+      -DCMAKE_TOOLCHAIN_FILE="$1" -DCMAKE_INSTALL_PREFIX="$prefix" \
+      -DQT_HOST_PATH=/usr -DQT_HOST_PATH_CMAKE_DIR=/usr/lib/x86_64-linux-gnu/cmake \
+      $options
+  fi
+
+  step "building (see $log)"
+  run_logged cmake --build "$root/build" --parallel "${JOBS:-$(nproc)}"
+  run_logged cmake --install "$root/build"
+  # What the packages say of the Qt they ship: its licence, and which Qt it is.
+  mkdir -p "$prefix/LICENSES"
+  cp "$root/src/LICENSES/LGPL-3.0-only.txt" "$root/src/LICENSES/GPL-3.0-only.txt" "$prefix/LICENSES/"
+  {
+    echo "$2"
+    echo "from Debian's source package qt6-base, version $version, with the Debian patches applied,"
+    echo "configured with:"
+    echo "$options" | sed 's/^ */  /'
+  } >"$prefix/BUILD-INFO.txt"
+  touch "$root/installed"
+  step "done"
+  echo "$prefix"
+}

@@ -1,0 +1,145 @@
+// Starts the program in the page: checks what the browser must have, loads the
+// fonts and the program, and stands in for the desktop's taskbar and for the
+// end of the process.
+'use strict';
+(function () {
+  // The program and the font files it needs, as the page names them.
+  const script = document.currentScript;
+  const program = script.dataset.program;
+  const fonts = script.dataset.fonts.split(' ').filter((name) => name);
+
+  const element = (id) => document.getElementById(id);
+  const form = element('form');
+
+  function say(text) {
+    element('loading').hidden = true;
+    form.hidden = true;
+    const message = element('message');
+    message.textContent = text;
+    message.hidden = false;
+  }
+
+  function hasWebGL() {
+    const canvas = document.createElement('canvas');
+    try {
+      return !!(canvas.getContext('webgl2') || canvas.getContext('webgl'));
+    } catch (e) {
+      return false;
+    }
+  }
+
+  if (typeof WebAssembly !== 'object' || typeof WebAssembly.instantiate !== 'function') {
+    say('Этот браузер не поддерживает WebAssembly, а без него программа не работает.');
+    return;
+  }
+  if (!hasWebGL()) {
+    say('В этом браузере нет WebGL (или он выключен), а без него программа не может рисовать.');
+    return;
+  }
+
+  // Phones narrower than the form: the page is laid out as wide as the form
+  // and its margins, and the browser scales it down to the screen's width.
+  const pageWidth = 442 + 2 * 9;
+  if (screen.width < pageWidth)
+    document.querySelector('meta[name=viewport]').content = 'width=' + pageWidth;
+
+  element('loading').hidden = false;
+
+  function minimize(details) {
+    if (form.classList.contains('minimized')) return;
+    element('taskbar-icon').src = details.icon;
+    element('taskbar-title').textContent = details.title;
+    form.classList.add('minimized');
+    element('taskbar').hidden = false;
+  }
+
+  function restore() {
+    form.classList.remove('minimized');
+    element('taskbar').hidden = true;
+    const canvas = form.querySelector('canvas');
+    if (canvas) canvas.focus();
+  }
+  element('taskbar').addEventListener('click', restore);
+
+  // The on-screen keyboard: a tapped edit box gets this input's focus, which
+  // brings the keyboard up, and what is typed goes on to the box. A click
+  // or the real keyboard leaves the canvas its focus, as on the desktop.
+  let lastPointer = 'mouse';
+  form.addEventListener('pointerdown', (event) => { lastPointer = event.pointerType; }, true);
+  const keyboard = element('keyboard');
+  keyboard.addEventListener('input', () => {
+    if (keyboard.value && window.solve3) window.solve3.solve3Type(keyboard.value);
+    keyboard.value = '';
+  });
+  keyboard.addEventListener('keydown', (event) => {
+    if (event.key === 'Backspace' && window.solve3) {
+      window.solve3.solve3Erase();
+      event.preventDefault();
+    }
+  });
+
+  function editing(on) {
+    if (on && lastPointer === 'touch') {
+      keyboard.focus();
+    } else if (document.activeElement === keyboard) {
+      const canvas = form.querySelector('canvas');
+      if (canvas) canvas.focus();
+    }
+  }
+
+  function ended() {
+    element('taskbar').hidden = true;
+    form.remove();
+    element('ended').hidden = false;
+    element('restart').focus();
+  }
+  element('restart').addEventListener('click', () => location.reload());
+
+  function failed(what) {
+    say('Программа не загрузилась (' + what + '). Обновите страницу, чтобы попробовать снова.');
+  }
+
+  function fetchBytes(url) {
+    return fetch(url).then((response) => {
+      if (!response.ok) throw new Error(url + ': ' + response.status);
+      return response.arrayBuffer();
+    });
+  }
+
+  function loadScript(url) {
+    return new Promise((resolve, reject) => {
+      const script = document.createElement('script');
+      script.src = url;
+      script.onload = resolve;
+      script.onerror = () => reject(new Error(url));
+      document.body.appendChild(script);
+    });
+  }
+
+  Promise.all([Promise.all(fonts.map((name) => fetchBytes('fonts/' + name))), loadScript(program)])
+    .then(([fontBytes]) => createQtAppInstance({
+      qtContainerElements: [form],
+      // The program's title comes from the name of its file.
+      thisProgram: decodeURIComponent(new URL(program, location.href).pathname),
+      preRun: [(module) => {
+        module.FS.mkdir('/fonts');
+        fonts.forEach((name, i) => module.FS.writeFile('/fonts/' + name, new Uint8Array(fontBytes[i])));
+      }],
+      postRun: [(module) => {
+        element('loading').hidden = true;
+        // For the tests: what the program shows, through its own read-out.
+        window.solve3 = module;
+        // For the benchmark: Qt asked for its first frame while it started,
+        // so this runs right after that frame is drawn.
+        requestAnimationFrame(() => { window.solve3FirstFrame = performance.now(); });
+      }],
+      solve3Page: {
+        setTitle: (title) => { document.title = title; },
+        minimize: minimize,
+        editing: editing,
+      },
+      onExit: ended,
+      onAbort: (what) => failed(String(what)),
+    }))
+    .catch((error) => failed(error.message || String(error)));
+})();

@@ -1,0 +1,252 @@
+"""The program as a user meets it in a browser: the built site served on
+127.0.0.1 and opened in a headless Chromium driven through chromedriver.
+
+Each Browser has a server, a driver and a browser of its own, and ends all
+three when it stops, whatever happened; the processes are started in a session
+of their own, so that none outlives the test, even one Chromium's own clean-up
+missed.
+"""
+import io
+import os
+import signal
+import sys
+import tempfile
+import shutil
+import time
+import unittest
+
+from PIL import Image
+from selenium import webdriver
+from selenium.webdriver.chrome.service import Service
+from selenium.webdriver.common.actions.action_builder import ActionBuilder
+from selenium.webdriver.common.action_chains import ActionChains
+from selenium.webdriver.common.keys import Keys
+from selenium.webdriver.support.ui import WebDriverWait
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), '..'))
+import serve  # noqa: E402
+
+SITE = os.environ.get('SOLVE3_SITE', '')
+
+# Where the layout puts the controls the tests use: left, top, width, height
+# in CSS pixels from the form's top-left corner.
+LAYOUT = {
+    'a11': (56, 40, 41, 21), 'a21': (56, 72, 41, 21), 'a31': (56, 104, 41, 21),
+    'a12': (112, 40, 41, 21), 'a22': (112, 72, 41, 21), 'a32': (112, 104, 41, 21),
+    'a13': (168, 40, 41, 21), 'a23': (168, 72, 41, 21), 'a33': (168, 104, 41, 21),
+    'b1': (256, 40, 41, 21), 'b2': (256, 72, 41, 21), 'b3': (256, 104, 41, 21),
+    'Button1': (136, 152, 129, 25), 'Button3': (312, 360, 75, 25), 'Button4': (296, 328, 107, 25),
+    'Delta': (112, 240, 49, 21),
+}
+MATRIX = ['a11', 'a12', 'a13', 'a21', 'a22', 'a23', 'a31', 'a32', 'a33', 'b1', 'b2', 'b3']
+FORM_COLOUR = (157, 157, 206)
+TIMEOUT = 30
+
+
+def descendants(pid):
+    """The processes below pid, read from /proc."""
+    children = {}
+    for entry in os.listdir('/proc'):
+        if not entry.isdigit():
+            continue
+        try:
+            with open('/proc/%s/stat' % entry) as stat:
+                parent = int(stat.read().rsplit(')', 1)[1].split()[1])
+        except (OSError, IndexError, ValueError):
+            continue
+        children.setdefault(parent, []).append(int(entry))
+    found, todo = [], [pid]
+    while todo:
+        for child in children.get(todo.pop(), []):
+            found.append(child)
+            todo.append(child)
+    return found
+
+
+def _end_on_signal(signum, frame):
+    raise SystemExit(128 + signum)
+
+
+def adopt_orphans():
+    """Makes this process the one that inherits its descendants' orphans
+    (Chromium's crash handler leaves its parent behind), so that it can reap
+    them itself instead of leaving them to init."""
+    import ctypes
+    PR_SET_CHILD_SUBREAPER = 36
+    ctypes.CDLL(None, use_errno=True).prctl(PR_SET_CHILD_SUBREAPER, 1, 0, 0, 0)
+
+
+def end_descendants(timeout=10):
+    """Kills whatever still runs below this process and reaps it all."""
+    for pid in descendants(os.getpid()):
+        try:
+            os.kill(pid, signal.SIGKILL)
+        except ProcessLookupError:
+            pass
+    deadline = time.monotonic() + timeout
+    while time.monotonic() < deadline:
+        try:
+            pid, _ = os.waitpid(-1, os.WNOHANG)
+        except ChildProcessError:
+            return
+        if pid == 0:
+            time.sleep(0.02)
+
+
+class Browser:
+    """A served site in a fresh headless Chromium, in language `language`,
+    optionally a phone's screen: `device` is (width, height, scale, touch)."""
+
+    def __init__(self, language='ru-RU', device=None):
+        signal.signal(signal.SIGTERM, _end_on_signal)
+        adopt_orphans()
+        self.server = None
+        self.driver = None
+        self.service = None
+        self.profile = tempfile.mkdtemp(prefix='solve3-chromium-')
+        try:
+            self.server = serve.Server(SITE)
+            options = webdriver.ChromeOptions()
+            options.binary_location = '/usr/bin/chromium'
+            for argument in ['--headless=new', '--no-sandbox', '--enable-unsafe-swiftshader',
+                             '--user-data-dir=' + self.profile, '--window-size=900,800',
+                             '--hide-scrollbars', '--no-first-run', '--no-default-browser-check',
+                             '--disable-background-networking', '--disable-dev-shm-usage',
+                             '--disable-extensions', '--force-device-scale-factor=1']:
+                options.add_argument(argument)
+            self.service = Service('/usr/bin/chromedriver', popen_kw={'start_new_session': True})
+            self.driver = webdriver.Chrome(service=self.service, options=options)
+            self.set_language(language)
+            if device:
+                width, height, scale, touch = device
+                self.cdp('Emulation.setDeviceMetricsOverride', width=width, height=height,
+                         deviceScaleFactor=scale, mobile=touch)
+                if touch:
+                    self.cdp('Emulation.setTouchEmulationEnabled', enabled=True, maxTouchPoints=5)
+        except BaseException:
+            self.stop()
+            raise
+
+    def stop(self):
+        try:
+            if self.driver:
+                self.driver.quit()
+        except Exception:
+            pass
+        finally:
+            end_descendants()
+            if self.server:
+                self.server.stop()
+            shutil.rmtree(self.profile, ignore_errors=True)
+
+    def cdp(self, command, **parameters):
+        return self.driver.execute_cdp_cmd(command, parameters)
+
+    def set_language(self, language):
+        """What the page reads as the browser's languages from now on."""
+        self.cdp('Emulation.setLocaleOverride', locale=language)
+        user_agent = self.driver.execute_script('return navigator.userAgent')
+        self.cdp('Emulation.setUserAgentOverride', userAgent=user_agent, acceptLanguage=language)
+
+    def wait(self, condition, timeout=TIMEOUT, message=''):
+        return WebDriverWait(self.driver, timeout, poll_frequency=0.05).until(lambda driver: condition(), message)
+
+    def js(self, script, *arguments):
+        return self.driver.execute_script(script, *arguments)
+
+    # The program
+
+    def open(self):
+        """Loads the page and waits for the form's first frame."""
+        self.driver.get(self.server.url)
+        self.wait(lambda: self.js('return !!(window.solve3 && solve3.solve3Shown)'),
+                  message='the program did not start')
+        self.wait(lambda: self.picture().getpixel((2, 2))[:3] == FORM_COLOUR,
+                  message='the form was not drawn')
+
+    def shown(self):
+        """What the program shows: controls' texts, the focus, an open box."""
+        return self.js('return window.solve3 ? solve3.solve3Shown() : null')
+
+    def texts(self, *names):
+        controls = self.shown()['controls']
+        return [controls[name] for name in names]
+
+    def form_rect(self):
+        return self.js('const r = document.getElementById("form").getBoundingClientRect();'
+                       'return [r.left, r.top, r.width, r.height];')
+
+    def picture(self):
+        """The form as the page shows it."""
+        png = self.driver.find_element('id', 'form').screenshot_as_png
+        return Image.open(io.BytesIO(png)).convert('RGB')
+
+    def click_at(self, x, y):
+        left, top, _, _ = self.form_rect()
+        actions = ActionBuilder(self.driver)
+        actions.pointer_action.move_to_location(int(left + x), int(top + y)).click()
+        actions.perform()
+
+    def click(self, name):
+        left, top, width, height = LAYOUT[name]
+        self.click_at(left + width // 2, top + height // 2)
+
+    def keys(self, *keys):
+        ActionChains(self.driver).send_keys(*keys).perform()
+
+    def chord(self, modifier, key):
+        ActionChains(self.driver).key_down(modifier).send_keys(key).key_up(modifier).perform()
+
+    def select_all(self):
+        self.chord(Keys.CONTROL, 'a')
+
+    def fill(self, name, text):
+        """Clicks into the box, selects what it holds and types text over it."""
+        self.click(name)
+        self.wait(lambda: self.shown()['focus'] == name, message=name + ' took no focus')
+        self.select_all()
+        self.keys(Keys.BACKSPACE)
+        if text:
+            self.keys(text)
+        self.wait(lambda: self.texts(name) == [text], message='%s does not read %r' % (name, text))
+
+    def fill_matrix(self, texts):
+        for name, text in zip(MATRIX, texts):
+            self.fill(name, text)
+
+    def solve(self):
+        """Presses the solve button and waits for its event to be handled."""
+        self.click('Button1')
+        self.wait(lambda: self.shown()['focus'] == 'Button1' or self.shown().get('box'),
+                  message='the solve button was not pressed')
+        self.js('return new Promise((done) => setTimeout(done, 0))')
+
+    def box(self):
+        return self.wait(lambda: self.shown().get('box'), message='no error box')
+
+    def close_box(self):
+        self.keys(Keys.SPACE)
+        self.wait(lambda: not self.shown().get('box'), message='the box stayed open')
+
+
+class BrowserTest(unittest.TestCase):
+    """One browser for the class; each test opens the program afresh."""
+    language = 'ru-RU'
+    device = None
+
+    @classmethod
+    def setUpClass(cls):
+        if not SITE:
+            raise unittest.SkipTest('SOLVE3_SITE names no built site')
+        cls.browser = Browser(cls.language, cls.device)
+
+    @classmethod
+    def tearDownClass(cls):
+        cls.browser.stop()
+
+    def setUp(self):
+        self.browser.open()
+
+
+def run():
+    unittest.main(verbosity=2)

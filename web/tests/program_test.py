@@ -1,0 +1,343 @@
+#!/usr/bin/python3
+"""The program in the page, driven as a user drives it: the mouse, the keys,
+the browser's language, a phone's screen."""
+import os
+import unittest
+
+from PIL import Image, ImageDraw
+from selenium.webdriver.common.keys import Keys
+
+import browser
+from browser import BrowserTest, FORM_COLOUR, MATRIX
+
+EXAMPLE = ['2', '1', '-1', '-3', '-1', '2', '-2', '1', '2', '8', '-11', '-3']
+EXAMPLE_RESULTS = ['-1', '-2', '-3', '1', 'X1=2', 'X2=3', 'X3=-1']
+# X1 is a half: the decimal separator shows.
+HALF = ['2', '0', '0', '0', '3', '0', '0', '0', '3', '1', '1', '1']
+# The title rule applied to solve3.js, the program's file, keeps it as it is.
+TITLE = 'solve3'
+RESULTS = ['Delta', 'DeltaX1', 'DeltaX2', 'DeltaX3', 'X1', 'X2', 'X3']
+TAB_ORDER = ['a11', 'a21', 'a31', 'a12', 'a22', 'a32', 'a13', 'a23', 'a33', 'b1', 'b2', 'b3',
+             'Button1', 'Delta', 'DeltaX1', 'DeltaX2', 'DeltaX3', 'Button3', 'Button4']
+
+
+class StartTest(BrowserTest):
+    def test_title_is_the_program_file_name_by_the_title_rule(self):
+        self.assertEqual(self.browser.driver.title, TITLE)
+
+    def test_a11_has_the_focus_with_its_text_selected_and_typing_replaces_it(self):
+        shown = self.browser.shown()
+        self.assertEqual((shown['focus'], shown['selected']), ('a11', 'a11'))
+        self.browser.keys('5')
+        self.browser.wait(lambda: self.browser.texts('a11') == ['5'])
+
+    def test_tab_runs_down_the_columns_and_selects_each_box(self):
+        reached = [self.browser.shown()['focus']]
+        for _ in TAB_ORDER[1:]:
+            before = reached[-1]
+            self.browser.keys(Keys.TAB)
+            self.browser.wait(lambda: self.browser.shown()['focus'] != before)
+            shown = self.browser.shown()
+            reached.append(shown['focus'])
+            if shown['focus'] in MATRIX:
+                self.assertEqual(shown['selected'], shown['focus'])
+        self.assertEqual(reached, TAB_ORDER)
+
+    def test_enter_and_escape_press_no_button(self):
+        before = self.browser.shown()
+        self.browser.keys(Keys.ENTER, Keys.ESCAPE)
+        self.browser.js('return new Promise((done) => setTimeout(done, 100))')
+        self.assertEqual(self.browser.shown(), before)
+
+
+class StartPictureTest(BrowserTest):
+    """The form's first frame against the Linux program's, pixel by pixel."""
+
+    def test_start_picture_matches_the_linux_program(self):
+        reference_file = os.environ.get('SOLVE3_LINUX_START_PICTURE')
+        if not reference_file:
+            self.skipTest('no picture of the Linux program to compare with')
+        reference = Image.open(reference_file).convert('RGB')
+        picture = self.browser.picture()
+        picture.save(os.path.join(os.environ.get('SOLVE3_TEST_OUTPUT', '.'), 'web-start.png'))
+        self.assertEqual(picture.size, reference.size)
+        differences = picture_differences(reference, picture)
+        self.assertLessEqual(len(differences), ALLOWED_DIFFERENCES, differences[:20])
+
+
+# A pixel differs when a channel differs by more than this.
+STRONG = 64
+# What the comparison lets through beyond glyph edges: a control moved by one
+# pixel changes a hundred or more along its frame (see PictureComparisonTest).
+ALLOWED_DIFFERENCES = 20
+# Left out of the comparison, with the reason:
+IGNORED = [
+    # The Linux picture is taken under an X server with no window manager,
+    # where the form is never the active window and draws no focus frame.
+    (54, 38, 46, 26),
+    # Label6's red background: its face's metrics round a pixel shorter under
+    # Qt for wasm's FreeType than under fontconfig, so its last row differs.
+    (118, 443, 238, 2),
+]
+
+
+def dark(pixel):
+    return max(pixel) < 110
+
+
+def picture_differences(reference, picture):
+    """The pixels that differ strongly, outside glyphs (within a pixel of
+    text-dark colour in either picture: another rasterizer draws glyph
+    edges differently) and outside IGNORED."""
+    width, height = reference.size
+    a, b = reference.load(), picture.load()
+    ignored = [(x, y, x + w, y + h) for x, y, w, h in IGNORED]
+    found = []
+    for y in range(height):
+        for x in range(width):
+            if max(abs(a[x, y][i] - b[x, y][i]) for i in range(3)) <= STRONG:
+                continue
+            if any(x0 <= x < x1 and y0 <= y < y1 for x0, y0, x1, y1 in ignored):
+                continue
+            near_text = any(dark(a[u, v]) or dark(b[u, v])
+                            for u in range(max(0, x - 1), min(width, x + 2))
+                            for v in range(max(0, y - 1), min(height, y + 2)))
+            if not near_text:
+                found.append((x, y))
+    return found
+
+
+class PictureComparisonTest(unittest.TestCase):
+    """The comparison itself, on a small drawn form: an edit box's frame on
+    the form's colour, with text in it."""
+
+    def form(self, box_left=20, box_top=10, text_dx=0):
+        picture = Image.new('RGB', (80, 40), FORM_COLOUR)
+        draw = ImageDraw.Draw(picture)
+        draw.rectangle([box_left, box_top, box_left + 40, box_top + 20], fill='white', outline=(120, 120, 120))
+        draw.text((box_left + 4 + text_dx, box_top + 4), 'a11', fill='black')
+        return picture
+
+    def test_the_same_form_and_glyph_shifts_pass_a_moved_box_fails(self):
+        reference = self.form()
+        cases = [
+            ('same', self.form(), True),
+            ('text a pixel over', self.form(text_dx=1), True),
+            ('box a pixel right', self.form(box_left=21), False),
+            ('box a pixel down', self.form(box_top=11), False),
+        ]
+        for name, picture, passes in cases:
+            with self.subTest(name):
+                count = len(picture_differences(reference, picture))
+                # Scaled to this box's frame, a quarter of a real one's.
+                self.assertEqual(count <= ALLOWED_DIFFERENCES // 4, passes, count)
+
+
+class SolveTest(BrowserTest):
+    def test_the_worked_example(self):
+        self.browser.fill_matrix(EXAMPLE)
+        self.browser.click('Button1')
+        self.browser.wait(lambda: self.browser.texts(*RESULTS) == EXAMPLE_RESULTS)
+
+    def test_errors_show_in_a_modal_stop_box_and_change_nothing(self):
+        singular = ['1', '2', '3', '2', '4', '6', '1', '1', '1', '1', '3', '1']
+        cases = [
+            (None, "'a11' is not a valid integer value."),
+            (singular, 'Floating point division by zero.'),
+            (['0'] * 12, 'Invalid floating point operation.'),
+        ]
+        for texts, message in cases:
+            with self.subTest(message=message):
+                self.browser.open()
+                if texts:
+                    self.browser.fill_matrix(texts)
+                before = self.browser.shown()['controls']
+                self.browser.click('Button1')
+                box = self.browser.box()
+                self.assertEqual(box, {'caption': TITLE, 'text': message, 'critical': True,
+                                       'buttons': 1, 'modal': True})
+                # The form takes no input while the box is open.
+                self.browser.click('a11')
+                self.browser.keys('7')
+                self.assertTrue(self.browser.shown().get('box'))
+                self.browser.close_box()
+                shown = self.browser.shown()
+                self.assertEqual(shown['controls'], before)
+                self.assertEqual(shown['focus'], 'Button1')
+
+    def test_focus_comes_back_to_the_box_that_had_it(self):
+        # Space on the focused solve button solves, as a click does.
+        self.browser.keys(*[Keys.TAB] * 12)
+        self.browser.wait(lambda: self.browser.shown()['focus'] == 'Button1')
+        self.browser.keys(Keys.SPACE)
+        self.browser.box()
+        self.browser.close_box()
+        self.browser.wait(lambda: self.browser.shown()['focus'] == 'Button1')
+        self.browser.chord(Keys.SHIFT, Keys.TAB)
+        self.browser.wait(lambda: self.browser.shown()['focus'] == 'b3')
+
+    def test_a_pasted_megabyte_gives_its_error_box(self):
+        origin = self.browser.server.url.rstrip('/')
+        self.browser.cdp('Browser.grantPermissions', origin=origin,
+                         permissions=['clipboardReadWrite', 'clipboardSanitizedWrite'])
+        megabyte = '7' * (1 << 20) + 'x'
+        self.browser.js('return navigator.clipboard.writeText(arguments[0])', megabyte)
+        self.browser.fill('a11', '')
+        self.browser.chord(Keys.CONTROL, 'v')
+        self.browser.wait(lambda: len(self.browser.texts('a11')[0]) == len(megabyte),
+                          message='the paste did not arrive')
+        self.browser.click('Button1')
+        text = self.browser.box()['text']
+        self.assertTrue(text.startswith("'7777"), text[:40])
+        # The box is at most two thirds of the page's screen, the form, wide.
+        self.assertTrue(text.endswith(" integer value."), text[-40:])
+        self.assertIn('\u2026', text)
+
+
+class SeparatorTest(BrowserTest):
+    """The decimal separator follows the browser's language, at start and
+    whenever the browser announces a change."""
+
+    def solve_half(self):
+        self.browser.fill_matrix(HALF)
+        self.browser.click('Button1')
+        self.browser.wait(lambda: self.browser.texts('Delta') == ['18'])
+        return self.browser.texts('X1')[0]
+
+    def test_separator_at_start_and_after_a_language_change(self):
+        for start, later in [('ru-RU', 'en-US'), ('en-US', 'ru-RU')]:
+            with self.subTest(start=start):
+                self.browser.set_language(start)
+                self.browser.open()
+                first = self.solve_half()
+                self.assertEqual(first, 'X1=0,5' if start == 'ru-RU' else 'X1=0.5')
+                self.browser.set_language(later)
+                # Chromium takes the override without announcing it; the test
+                # announces it, as the browser does when its user changes them.
+                self.browser.js('window.dispatchEvent(new Event("languagechange"))')
+                # What is on show stays until the next solve.
+                self.assertEqual(self.browser.texts('X1'), [first])
+                self.browser.fill('Delta', '')
+                self.browser.click('Button1')
+                expected = 'X1=0,5' if later == 'ru-RU' else 'X1=0.5'
+                self.browser.wait(lambda: self.browser.texts('X1') == [expected])
+
+
+class WindowTest(BrowserTest):
+    def taskbar(self):
+        return self.browser.js('const b = document.getElementById("taskbar");'
+                               'return b.hidden ? null : b.textContent;')
+
+    def form_visible(self):
+        return self.browser.js('return getComputedStyle(document.getElementById("form")).visibility'
+                               ' === "visible"')
+
+    def test_minimize_and_restore(self):
+        self.browser.fill('b2', '42')
+        self.browser.click('Button4')
+        self.browser.wait(lambda: self.taskbar() == TITLE, message='no taskbar button')
+        self.assertFalse(self.form_visible())
+        # Minimize while minimized changes nothing.
+        self.browser.js('solve3.solve3Page.minimize({title: "Other", icon: ""})')
+        self.assertEqual(self.taskbar(), TITLE)
+        self.browser.driver.find_element('id', 'taskbar').click()
+        self.browser.wait(self.form_visible, message='the form did not come back')
+        self.assertIsNone(self.taskbar())
+        self.assertEqual(self.browser.form_rect()[:2], self.browser.js(
+            'const r = document.getElementById("desktop").getBoundingClientRect();'
+            'return [r.left, r.top];'))
+        self.assertEqual(self.browser.texts('b2'), ['42'])
+        self.browser.wait(lambda: self.browser.shown()['focus'] == 'Button4')
+
+    def test_exit_ends_the_program_and_the_page_says_so(self):
+        self.browser.click('Button3')
+        ended = self.browser.wait(lambda: self.browser.js(
+            'const e = document.getElementById("ended"); return e.hidden ? null : e.innerText;'),
+            message='the page did not say the program ended')
+        self.assertIn('Программа завершена.', ended)
+        self.assertIsNone(self.browser.js('return document.querySelector("canvas")'))
+        self.browser.driver.find_element('id', 'restart').click()
+        self.browser.wait(lambda: self.browser.js('return !!(window.solve3 && solve3.solve3Shown)'))
+        self.assertEqual(self.browser.shown()['focus'], 'a11')
+
+
+class PhoneTest(BrowserTest):
+    """An upright phone, 360 CSS pixels wide, three device pixels to one, touch."""
+    device = (360, 740, 3, True)
+
+    def test_the_whole_form_is_on_screen_and_a_tap_solves(self):
+        width = self.browser.js('return visualViewport.width * visualViewport.scale')
+        left, top, form_width, _ = self.browser.form_rect()
+        scale = self.browser.js('return visualViewport.scale')
+        self.assertLessEqual((left + form_width) * scale, width + 0.5)
+        self.tap('Button1')
+        box = self.browser.box()
+        self.assertEqual(box['text'], "'a11' is not a valid integer value.")
+
+    def test_a_tapped_box_brings_up_the_keyboard_and_takes_its_text(self):
+        self.tap('a12')
+        self.browser.wait(lambda: self.browser.shown()['focus'] == 'a12')
+        self.assertEqual(self.browser.js('const e = document.activeElement; return [e.tagName, e.type]'),
+                         ['INPUT', 'text'])
+        self.browser.cdp('Input.insertText', text='42')
+        self.browser.wait(lambda: '42' in self.browser.texts('a12')[0], message='the text did not reach a12')
+        # A tap on the button takes the keyboard away again.
+        self.tap('Button1')
+        self.browser.box()
+        self.assertEqual(self.browser.js('return document.activeElement.tagName'), 'CANVAS')
+
+    def tap(self, name):
+        self.browser.cdp('Input.dispatchTouchEvent', type='touchStart', touchPoints=[self.point(name)])
+        self.browser.cdp('Input.dispatchTouchEvent', type='touchEnd', touchPoints=[])
+
+    def point(self, name):
+        """Where the control is, in the page's CSS pixels, as touch events take it."""
+        left, top, width, height = browser.LAYOUT[name]
+        form_left, form_top, _, _ = self.browser.form_rect()
+        return {'x': form_left + left + width / 2, 'y': form_top + top + height / 2}
+
+
+class UnsupportedBrowserTest(unittest.TestCase):
+    """A browser that cannot run the program gets one line in Russian."""
+
+    def test_one_line_says_what_is_missing(self):
+        if not browser.SITE:
+            self.skipTest('SOLVE3_SITE names no built site')
+        cases = [
+            ('no WebAssembly', 'delete window.WebAssembly;', 'WebAssembly'),
+            ('no WebGL', 'HTMLCanvasElement.prototype.getContext = () => null;', 'WebGL'),
+            ('scripts off', None, 'JavaScript'),
+        ]
+        for name, script, named in cases:
+            with self.subTest(name):
+                chrome = browser.Browser()
+                try:
+                    if script:
+                        chrome.cdp('Page.addScriptToEvaluateOnNewDocument', source=script)
+                    else:
+                        chrome.cdp('Emulation.setScriptExecutionDisabled', value=True)
+                    chrome.driver.get(chrome.server.url)
+                    lines = [line for line in chrome.driver.find_element('tag name', 'body').text.splitlines()
+                             if line.strip()]
+                    self.assertEqual(len(lines), 1, lines)
+                    self.assertIn(named, lines[0])
+                    self.assertFalse(chrome.driver.find_elements('css selector', '#form canvas'))
+                finally:
+                    chrome.stop()
+
+
+class PixelRatioTest(BrowserTest):
+    def test_the_canvas_draws_every_device_pixel(self):
+        for ratio in [1, 1.25, 2]:
+            with self.subTest(ratio=ratio):
+                self.browser.cdp('Emulation.setDeviceMetricsOverride', width=900, height=800,
+                                 deviceScaleFactor=ratio, mobile=False)
+                self.browser.open()
+                size = self.browser.js('const c = document.querySelector("#form canvas");'
+                                       'return [c.width, c.height];')
+                # A device pixel for each: the canvas is the CSS size times the ratio, rounded down.
+                self.assertEqual(size, [int(442 * ratio), int(446 * ratio)])
+
+
+if __name__ == '__main__':
+    browser.run()
