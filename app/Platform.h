@@ -4,9 +4,8 @@
 #include <QString>
 
 #include <functional>
-#include <string>
-
 #include <memory>
+#include <string>
 
 class QDialog;
 class QObject;
