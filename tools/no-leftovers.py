@@ -9,63 +9,25 @@ Whatever is still running a few seconds after the command has ended is named
 on standard error, killed, and fails the run.
    no-leftovers.py COMMAND [ARG...]
 Exits with the command's status, or 1 when it succeeded but left something."""
-import ctypes
 import os
 import signal
 import subprocess
 import sys
 import time
 
-PR_SET_CHILD_SUBREAPER = 36
+from processes import become_subreaper, descendants, reap
+
 # Time for what the command stopped on its way out to finish ending.
 GRACE_SECONDS = 5.0
-
-
-def descendants(root):
-    """{pid: command line} of the processes below root that have not ended."""
-    children = {}
-    for entry in os.listdir("/proc"):
-        if not entry.isdigit():
-            continue
-        try:
-            with open("/proc/%s/stat" % entry) as f:
-                stat = f.read()
-        except OSError:
-            continue
-        # The command name is in parentheses and may hold spaces.
-        fields = stat[stat.rindex(")") + 2:].split()
-        if fields[0] == "Z":
-            continue
-        children.setdefault(int(fields[1]), []).append(int(entry))
-    found, pending = {}, list(children.get(root, []))
-    while pending:
-        pid = pending.pop()
-        try:
-            with open("/proc/%d/cmdline" % pid, "rb") as f:
-                found[pid] = f.read().replace(b"\0", b" ").decode(errors="replace").strip()
-        except OSError:
-            continue
-        pending.extend(children.get(pid, []))
-    return found
-
-
-def reap():
-    """Collects every ended child, orphans taken in included."""
-    while True:
-        try:
-            pid, _ = os.waitpid(-1, os.WNOHANG)
-        except ChildProcessError:
-            return
-        if pid == 0:
-            return
 
 
 def main():
     if len(sys.argv) < 2:
         sys.exit(__doc__)
-    libc = ctypes.CDLL(None, use_errno=True)
-    if libc.prctl(PR_SET_CHILD_SUBREAPER, 1, 0, 0, 0) != 0:
-        sys.exit("no-leftovers.py: cannot become the subreaper: %s" % os.strerror(ctypes.get_errno()))
+    try:
+        become_subreaper()
+    except OSError as e:
+        sys.exit("no-leftovers.py: cannot become the subreaper: %s" % e.strerror)
     command = subprocess.Popen(sys.argv[1:])
     # An interrupted run is the command's to clean up after: pass it on.
     for number in (signal.SIGINT, signal.SIGTERM, signal.SIGHUP):

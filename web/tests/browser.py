@@ -23,8 +23,13 @@ from selenium.webdriver.common.action_chains import ActionChains
 from selenium.webdriver.common.keys import Keys
 from selenium.webdriver.support.ui import WebDriverWait
 
-sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), '..'))
+here = os.path.dirname(os.path.abspath(__file__))
+sys.path.insert(0, os.path.join(here, '..'))
+sys.path.insert(0, os.path.join(here, '..', '..', 'tools'))
 import serve  # noqa: E402
+# Chromium's crash handler leaves its parent behind: its orphans come here
+# to be reaped, not to init.
+from processes import become_subreaper, descendants  # noqa: E402
 
 SITE = os.environ.get('SOLVE3_SITE', '')
 
@@ -43,37 +48,8 @@ FORM_COLOUR = (157, 157, 206)
 TIMEOUT = 30
 
 
-def descendants(pid):
-    """The processes below pid, read from /proc."""
-    children = {}
-    for entry in os.listdir('/proc'):
-        if not entry.isdigit():
-            continue
-        try:
-            with open('/proc/%s/stat' % entry) as stat:
-                parent = int(stat.read().rsplit(')', 1)[1].split()[1])
-        except (OSError, IndexError, ValueError):
-            continue
-        children.setdefault(parent, []).append(int(entry))
-    found, todo = [], [pid]
-    while todo:
-        for child in children.get(todo.pop(), []):
-            found.append(child)
-            todo.append(child)
-    return found
-
-
 def _end_on_signal(signum, frame):
     raise SystemExit(128 + signum)
-
-
-def adopt_orphans():
-    """Makes this process the one that inherits its descendants' orphans
-    (Chromium's crash handler leaves its parent behind), so that it can reap
-    them itself instead of leaving them to init."""
-    import ctypes
-    PR_SET_CHILD_SUBREAPER = 36
-    ctypes.CDLL(None, use_errno=True).prctl(PR_SET_CHILD_SUBREAPER, 1, 0, 0, 0)
 
 
 def end_descendants(timeout=10):
@@ -99,7 +75,7 @@ class Browser:
 
     def __init__(self, language='ru-RU', device=None):
         signal.signal(signal.SIGTERM, _end_on_signal)
-        adopt_orphans()
+        become_subreaper()
         self.server = None
         self.driver = None
         self.service = None
