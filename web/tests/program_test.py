@@ -266,10 +266,15 @@ class PhoneTest(BrowserTest):
     device = (360, 740, 3, True)
 
     def test_the_whole_form_is_on_screen_and_a_tap_solves(self):
-        width = self.browser.js('return visualViewport.width * visualViewport.scale')
-        left, top, form_width, _ = self.browser.form_rect()
-        scale = self.browser.js('return visualViewport.scale')
-        self.assertLessEqual((left + form_width) * scale, width + 0.5)
+        def overhang():
+            """How far the form reaches past the screen's right edge, in screen pixels."""
+            scale = self.browser.js('return visualViewport.scale')
+            width = self.browser.js('return visualViewport.width') * scale
+            left, _, form_width, _ = self.browser.form_rect()
+            return (left + form_width) * scale - width
+        # The browser scales the page at a layout of its own choosing; a loaded
+        # machine once measured before it had.
+        self.browser.wait(lambda: overhang() <= 0.5, message='the form runs off the screen')
         self.tap('Button1')
         box = self.browser.box()
         self.assertEqual(box['text'], "'a11' is not a valid integer value.")
@@ -285,6 +290,19 @@ class PhoneTest(BrowserTest):
         self.tap('Button1')
         self.browser.box()
         self.assertEqual(self.browser.js('return document.activeElement.tagName'), 'CANVAS')
+
+    def test_turned_sideways_it_shows_the_form_unscaled(self):
+        width, height, scale, touch = self.device
+        turned = dict(width=height, height=width, deviceScaleFactor=scale, mobile=touch)
+        self.browser.cdp('Emulation.setDeviceMetricsOverride', **turned)
+        try:
+            self.browser.wait(lambda: self.browser.js('return visualViewport.scale') == 1,
+                              message='the page stayed scaled down')
+            _, _, form_width, _ = self.browser.form_rect()
+            self.assertEqual(form_width, 442)
+        finally:
+            self.browser.cdp('Emulation.setDeviceMetricsOverride', width=width, height=height,
+                             deviceScaleFactor=scale, mobile=touch)
 
     def tap(self, name):
         self.browser.cdp('Input.dispatchTouchEvent', type='touchStart', touchPoints=[self.point(name)])
