@@ -99,6 +99,10 @@ class Browser:
                          deviceScaleFactor=scale, mobile=touch)
                 if touch:
                     self.cdp('Emulation.setTouchEmulationEnabled', enabled=True, maxTouchPoints=5)
+                # Chromium applies the phone's screen in its own time; a page
+                # loaded before then lays itself out for the desktop's.
+                self.wait(lambda: self.js('return screen.width') == width,
+                          message="the phone's screen did not take effect")
         except BaseException:
             self.stop()
             raise
