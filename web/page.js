@@ -37,20 +37,6 @@
     return;
   }
 
-  // Phones narrower than the form: the page is laid out as wide as the form
-  // and its margins, and the browser scales it down to the screen's width.
-  // Asked again whenever the page is resized: a phone turned sideways may
-  // have room for the form as it is.
-  const pageWidth = 442 + 2 * 9;
-  const viewport = document.querySelector('meta[name=viewport]');
-  const deviceWidth = viewport.content;
-  function fitToScreen() {
-    const wanted = screen.width < pageWidth ? 'width=' + pageWidth : deviceWidth;
-    if (viewport.content !== wanted) viewport.content = wanted;
-  }
-  fitToScreen();
-  window.addEventListener('resize', fitToScreen);
-
   element('loading').hidden = false;
 
   function minimize(details) {

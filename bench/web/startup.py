@@ -18,10 +18,10 @@ os.environ['SOLVE3_SITE'] = os.path.abspath(sys.argv[1])
 import browser  # noqa: E402
 
 PAGES = {
-    'program': ('index.html', ['page.js', 'page.css', 'solve3.js', 'solve3.wasm', 'fonts/LiberationSans-Regular.ttf',
+    'program': ('index.html', ['viewport.js', 'page.js', 'page.css', 'solve3.js', 'solve3.wasm', 'fonts/LiberationSans-Regular.ttf',
                                'fonts/LiberationSerif-Bold.ttf', 'fonts/LiberationSerif-BoldItalic.ttf',
                                'fonts/Z003-MediumItalic.otf']),
-    'floor': ('floor.html', ['page.js', 'page.css', 'floor.js', 'floor.wasm']),
+    'floor': ('floor.html', ['viewport.js', 'page.js', 'page.css', 'floor.js', 'floor.wasm']),
 }
 
 

@@ -275,25 +275,23 @@ class PhoneBrowserTest(BrowserTest):
         form_left, form_top, _, _ = self.browser.form_rect()
         return {'x': form_left + left + width / 2, 'y': form_top + top + height / 2}
 
-
-class PhoneStartTest(PhoneBrowserTest):
-    """The page as it first comes up on the phone, in a browser of its own:
-    a box tapped before may leave the browser zoomed in."""
-
-    # Open fault: in a fresh headless Chromium the page now and then stays
-    # unscaled, the form 451 pixels wide on the 360 of the screen, for as
-    # long as the test waits; its cause is not yet found.
-    @unittest.skip('the phone page sometimes stays unscaled in a fresh browser')
-    def test_the_whole_form_is_on_screen_and_a_tap_solves(self):
+    def wait_until_the_form_fits(self):
         def overhang():
             """How far the form reaches past the screen's right edge, in screen pixels."""
             scale = self.browser.js('return visualViewport.scale')
             width = self.browser.js('return visualViewport.width') * scale
             left, _, form_width, _ = self.browser.form_rect()
             return (left + form_width) * scale - width
-        # The browser scales the page at a layout of its own choosing; a loaded
-        # machine once measured before it had.
+        # The browser scales the page in its own time after a load or a turn.
         self.browser.wait(lambda: overhang() <= 0.5, message='the form runs off the screen')
+
+
+class PhoneStartTest(PhoneBrowserTest):
+    """The page as it first comes up on the phone, in a browser of its own:
+    a box tapped before may leave the browser zoomed in."""
+
+    def test_the_whole_form_is_on_screen_and_a_tap_solves(self):
+        self.wait_until_the_form_fits()
         self.tap('Button1')
         box = self.browser.box()
         self.assertEqual(box['text'], "'a11' is not a valid integer value.")
@@ -314,18 +312,18 @@ class PhoneTest(PhoneBrowserTest):
         self.browser.box()
         self.assertEqual(self.browser.js('return document.activeElement.tagName'), 'CANVAS')
 
-    def test_turned_sideways_it_shows_the_form_unscaled(self):
+    def test_turned_sideways_it_shows_the_form_unscaled_and_turned_back_it_fits(self):
         width, height, scale, touch = self.device
-        turned = dict(width=height, height=width, deviceScaleFactor=scale, mobile=touch)
-        self.browser.cdp('Emulation.setDeviceMetricsOverride', **turned)
+        upright = dict(width=width, height=height, deviceScaleFactor=scale, mobile=touch)
         try:
+            self.browser.cdp('Emulation.setDeviceMetricsOverride', **dict(upright, width=height, height=width))
             self.browser.wait(lambda: self.browser.js('return visualViewport.scale') == 1,
                               message='the page stayed scaled down')
             _, _, form_width, _ = self.browser.form_rect()
             self.assertEqual(form_width, 442)
         finally:
-            self.browser.cdp('Emulation.setDeviceMetricsOverride', width=width, height=height,
-                             deviceScaleFactor=scale, mobile=touch)
+            self.browser.cdp('Emulation.setDeviceMetricsOverride', **upright)
+        self.wait_until_the_form_fits()
 
 
 class UnsupportedBrowserTest(unittest.TestCase):
