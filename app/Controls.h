@@ -5,6 +5,8 @@
 #include <QPushButton>
 #include <QString>
 
+#include "EditPainter.h"
+
 // The form's controls, with the defaults the program's layout assumes; the
 // layout file creates them as promoted widgets.
 
@@ -19,6 +21,12 @@ public:
 
   // Where the caret is drawn, in the box's coordinates.
   QRect CursorRect() const { return cursorRect(); }
+
+protected:
+  void paintEvent(QPaintEvent* event) override;
+
+private:
+  TEditPainter painter_;
 };
 
 // Sizes itself to its text, growing to the right, and paints its own

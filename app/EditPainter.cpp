@@ -1,0 +1,176 @@
+#include "EditPainter.h"
+
+#include <QtWidgets/private/qlineedit_p.h>
+#include <QtWidgets/private/qwidgetlinecontrol_p.h>
+
+#include <QLineEdit>
+#include <QPainter>
+#include <QStyle>
+#include <QStyleOptionFrame>
+#include <QTextLine>
+
+#include <algorithm>
+
+namespace {
+
+// Shorter texts cost QLineEdit little to paint whole.
+constexpr qsizetype kLongText = 1024;
+
+// Characters laid out past either edge of what shows, so that shaping at the
+// ends of the stretch (kerning, joining, a cluster cut in two) cannot change
+// a glyph inside the box.
+constexpr int kContext = 32;
+
+// QLineEdit's margins between its contents and its line of text; Qt keeps
+// them in its library, out of a program's reach.
+constexpr int kVerticalMargin = 1;
+constexpr int kHorizontalMargin = 2;
+
+// Right-to-left or embedded runs reorder the line: what shows is then not one
+// stretch of the text. A tab reaches the next tab stop from where the line
+// starts, which a stretch does not know.
+bool ReadsAsStretches(const QString& text) {
+  const qsizetype size = text.size();
+  for (qsizetype i = 0; i < size; ++i) {
+    char32_t code = text[i].unicode();
+    if (QChar::isHighSurrogate(code) && i + 1 < size && text[i + 1].isLowSurrogate()) {
+      code = QChar::surrogateToUcs4(text[i].unicode(), text[i + 1].unicode());
+      ++i;
+    }
+    if (code == u'\t') return false;
+    switch (QChar::direction(code)) {
+      case QChar::DirL: case QChar::DirEN: case QChar::DirES: case QChar::DirET:
+      case QChar::DirCS: case QChar::DirNSM: case QChar::DirBN: case QChar::DirB:
+      case QChar::DirS: case QChar::DirWS: case QChar::DirON:
+        break;
+      default:
+        return false;
+    }
+  }
+  return true;
+}
+
+bool SameMetrics(const QTextLine& a, const QTextLine& b) {
+  return a.ascent() == b.ascent() && a.descent() == b.descent() && a.height() == b.height() &&
+         a.leading() == b.leading();
+}
+
+// The left end of the text, in the line's own coordinates, that QLineEdit
+// scrolls to: the text as aligned where it fits; otherwise the cursor kept in
+// sight, or the text's end kept at the right edge, moving as little as
+// possible from where it was.
+int HorizontalScroll(int previous, int cursorX, int widthUsed, int width, Qt::Alignment horizontal) {
+  if (widthUsed <= width) {
+    if (horizontal & Qt::AlignRight) return widthUsed - width + 1;
+    if (horizontal & Qt::AlignHCenter) return (widthUsed - width) / 2;
+    return 0;
+  }
+  if (cursorX - previous >= width) return cursorX - width + 1;
+  if (cursorX - previous < 0 && previous < widthUsed) return cursorX;
+  if (widthUsed - previous < width) return widthUsed - width + 1;
+  return std::max(0, previous);
+}
+
+}  // namespace
+
+TEditPainter::TEditPainter() = default;
+TEditPainter::~TEditPainter() = default;
+
+const TEditPainter::TText& TEditPainter::Measure(const QLineEdit& edit, const QString& text) {
+  if (text != measured_.text || edit.font() != measured_.font) {
+    measured_.text = text;
+    measured_.font = edit.font();
+    measured_.boundingHeight = edit.fontMetrics().boundingRect(text).height();
+    measured_.readsAsStretches = ReadsAsStretches(text);
+    stretch_.reset();
+  }
+  return measured_;
+}
+
+const QTextLayout& TEditPainter::Stretch(const QTextLayout& line, int from, int to) {
+  if (!stretch_ || stretchFrom_ != from || stretch_->text().size() != to - from) {
+    stretch_ = std::make_unique<QTextLayout>(line.text().mid(from, to - from), line.font());
+    stretch_->setTextOption(line.textOption());
+    stretch_->setCacheEnabled(true);
+    stretch_->beginLayout();
+    stretch_->createLine();
+    stretch_->endLayout();
+    stretchFrom_ = from;
+  }
+  return *stretch_;
+}
+
+bool TEditPainter::Paint(QLineEdit& edit, const QStyleOptionFrame& panel) {
+  QLineEditPrivate* d = QLineEditPrivate::get(&edit);
+  QWidgetLineControl* control = d->control;
+  QTextLayout& layout = *control->textLayout();
+  const QString text = control->text();
+  if (text.size() < kLongText || control->composeMode() || !control->inputMask().isEmpty() ||
+      control->layoutDirection() != Qt::LeftToRight || !edit.actions().isEmpty() ||
+      edit.style()->inherits("QStyleSheetStyle") || layout.lineCount() != 1)
+    return false;
+  const TText& measured = Measure(edit, text);
+  if (!measured.readsAsStretches) return false;
+
+  // Where QLineEdit would put the line, worked out as it does.
+  QStyle& style = *edit.style();
+  const QRect contents =
+      style.subElementRect(QStyle::SE_LineEditContents, &panel, &edit).marginsRemoved(edit.textMargins());
+  const QFontMetrics metrics = edit.fontMetrics();
+  const int textHeight = std::max(measured.boundingHeight, metrics.height());
+  const Qt::Alignment alignment = QStyle::visualAlignment(Qt::LeftToRight, edit.alignment());
+  int vscroll = contents.y() + (contents.height() - textHeight + 1) / 2;
+  if (alignment & Qt::AlignBottom)
+    vscroll = contents.bottom() + 1 - textHeight - kVerticalMargin;
+  else if (alignment & Qt::AlignTop)
+    vscroll = contents.y() + kVerticalMargin;
+  const QRect lineRect(contents.x() + kHorizontalMargin, vscroll,
+                       contents.width() - 2 * kHorizontalMargin, textHeight);
+  const QTextLine line = layout.lineAt(0);
+  const int cursor = control->cursor();
+  const int hscroll = HorizontalScroll(d->hscroll, qRound(line.cursorToX(cursor)),
+                                       qRound(line.naturalTextWidth()) + 1, lineRect.width(),
+                                       alignment & Qt::AlignHorizontal_Mask);
+  // The baseline stays where the font's ascent puts it, whatever the line's.
+  const QPoint topLeft = lineRect.topLeft() - QPoint(hscroll, control->ascent() - metrics.ascent());
+
+  // What shows, and a margin of characters either side, in whole clusters.
+  const int length = static_cast<int>(layout.text().size());
+  int from = std::max(0, line.xToCursor(contents.left() - topLeft.x()) - kContext);
+  int to = std::min(length, line.xToCursor(contents.right() + 1 - topLeft.x()) + kContext);
+  if (!layout.isValidCursorPosition(from)) from = layout.previousCursorPosition(from);
+  if (!layout.isValidCursorPosition(to)) to = layout.nextCursorPosition(to);
+  const QTextLayout& stretch = Stretch(layout, from, to);
+  // A font of other metrics elsewhere in the text sets the line's height,
+  // and with it the selection's and the cursor's: only the whole line has it.
+  if (!SameMetrics(line, stretch.lineAt(0))) return false;
+  d->vscroll = vscroll;
+  d->hscroll = hscroll;
+
+  QPainter painter(&edit);
+  style.drawPrimitive(QStyle::PE_PanelLineEdit, &panel, &painter, &edit);
+  painter.setClipRect(contents);
+  const QPalette palette = edit.palette();
+  painter.setPen(palette.text().color());
+  QList<QTextLayout::FormatRange> selections;
+  if (control->hasSelectedText()) {
+    if (control->palette() != palette || control->palette().currentColorGroup() != palette.currentColorGroup())
+      control->setPalette(palette);
+    const int start = std::max(control->selectionStart(), from);
+    const int end = std::min(control->selectionEnd(), to);
+    if (start < end) {
+      QTextLayout::FormatRange selected;
+      selected.start = start - from;
+      selected.length = end - start;
+      selected.format.setBackground(palette.brush(QPalette::Highlight));
+      selected.format.setForeground(palette.brush(QPalette::HighlightedText));
+      selections.append(selected);
+    }
+  }
+  control->setCursorWidth(style.pixelMetric(QStyle::PM_TextCursorWidth, &panel));
+  const QPointF origin(topLeft.x() + line.cursorToX(from), topLeft.y());
+  stretch.draw(&painter, origin, selections, contents);
+  if (d->cursorVisible && !edit.isReadOnly() && control->cursorBlinkStatus() && cursor >= from && cursor <= to)
+    stretch.drawCursor(&painter, origin, cursor - from, control->cursorWidth());
+  return true;
+}

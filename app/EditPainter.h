@@ -1,0 +1,45 @@
+#pragma once
+
+#include <QFont>
+#include <QString>
+#include <QTextLayout>
+
+#include <memory>
+
+class QLineEdit;
+class QStyleOptionFrame;
+
+// Paints a line edit whose text runs far past its width: the same pixels as
+// QLineEdit's own painting, from the stretch of the text that shows.
+//
+// QLineEdit lays out and draws its whole line at every repaint, which with a
+// megabyte pasted in takes a third of a second each time the box loses the
+// focus or its cursor blinks. Qt 6.4 has no public way to paint a part of the
+// line and keep the box's scroll position, which its mouse, cursor and input
+// method handling read, so this works on QLineEdit's private state.
+class TEditPainter {
+public:
+  TEditPainter();
+  ~TEditPainter();
+
+  // Paints edit, whose frame is panel, as QLineEdit::paintEvent would;
+  // false, painting nothing, where the text is short or has what only
+  // QLineEdit handles (right-to-left runs, tabs, input-method composition,
+  // an input mask, a style sheet, fonts of other heights in one line).
+  bool Paint(QLineEdit& edit, const QStyleOptionFrame& panel);
+
+private:
+  // What is worked out once for a text, not at every repaint.
+  struct TText {
+    QString text;
+    QFont font;
+    int boundingHeight = 0;
+    bool readsAsStretches = false;
+  };
+  const TText& Measure(const QLineEdit& edit, const QString& text);
+  const QTextLayout& Stretch(const QTextLayout& line, int from, int to);
+
+  TText measured_;
+  std::unique_ptr<QTextLayout> stretch_;
+  int stretchFrom_ = -1;
+};
