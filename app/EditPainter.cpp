@@ -76,15 +76,28 @@ int HorizontalScroll(int previous, int cursorX, int widthUsed, int width, Qt::Al
 TEditPainter::TEditPainter() = default;
 TEditPainter::~TEditPainter() = default;
 
-const TEditPainter::TText& TEditPainter::Measure(const QLineEdit& edit, const QString& text) {
+TEditPainter::TText& TEditPainter::Measure(const QLineEdit& edit, const QString& text) {
   if (text != measured_.text || edit.font() != measured_.font) {
-    measured_.text = text;
-    measured_.font = edit.font();
-    measured_.boundingHeight = edit.fontMetrics().boundingRect(text).height();
-    measured_.readsAsStretches = ReadsAsStretches(text);
+    measured_ = TText{text, edit.font(), edit.fontMetrics().boundingRect(text).height(), ReadsAsStretches(text), {}, {}};
     stretch_.reset();
   }
   return measured_;
+}
+
+// Qt walks every glyph before the place asked for: a megabyte's end is tens
+// of milliseconds away, and the same places are asked for at every repaint.
+qreal TEditPainter::TText::CursorToX(const QTextLine& line, int cursor) {
+  if (cursorX.size() > kRemembered) cursorX.clear();
+  auto known = cursorX.constFind(cursor);
+  if (known == cursorX.cend()) known = cursorX.insert(cursor, line.cursorToX(cursor));
+  return *known;
+}
+
+int TEditPainter::TText::XToCursor(const QTextLine& line, int x) {
+  if (cursorAt.size() > kRemembered) cursorAt.clear();
+  auto known = cursorAt.constFind(x);
+  if (known == cursorAt.cend()) known = cursorAt.insert(x, line.xToCursor(x));
+  return *known;
 }
 
 const QTextLayout& TEditPainter::Stretch(const QTextLayout& line, int from, int to) {
@@ -105,11 +118,13 @@ bool TEditPainter::Paint(QLineEdit& edit, const QStyleOptionFrame& panel) {
   QWidgetLineControl* control = d->control;
   QTextLayout& layout = *control->textLayout();
   const QString text = control->text();
+  // The line edit's direction, unless a key set it, is its text's: left to
+  // right for a text that reads as stretches. The layout holds which.
   if (text.size() < kLongText || control->composeMode() || !control->inputMask().isEmpty() ||
-      control->layoutDirection() != Qt::LeftToRight || !edit.actions().isEmpty() ||
+      layout.textOption().textDirection() == Qt::RightToLeft || !edit.actions().isEmpty() ||
       edit.style()->inherits("QStyleSheetStyle") || layout.lineCount() != 1)
     return false;
-  const TText& measured = Measure(edit, text);
+  TText& measured = Measure(edit, text);
   if (!measured.readsAsStretches) return false;
 
   // Where QLineEdit would put the line, worked out as it does.
@@ -128,7 +143,7 @@ bool TEditPainter::Paint(QLineEdit& edit, const QStyleOptionFrame& panel) {
                        contents.width() - 2 * kHorizontalMargin, textHeight);
   const QTextLine line = layout.lineAt(0);
   const int cursor = control->cursor();
-  const int hscroll = HorizontalScroll(d->hscroll, qRound(line.cursorToX(cursor)),
+  const int hscroll = HorizontalScroll(d->hscroll, qRound(measured.CursorToX(line, cursor)),
                                        qRound(line.naturalTextWidth()) + 1, lineRect.width(),
                                        alignment & Qt::AlignHorizontal_Mask);
   // The baseline stays where the font's ascent puts it, whatever the line's.
@@ -136,8 +151,8 @@ bool TEditPainter::Paint(QLineEdit& edit, const QStyleOptionFrame& panel) {
 
   // What shows, and a margin of characters either side, in whole clusters.
   const int length = static_cast<int>(layout.text().size());
-  int from = std::max(0, line.xToCursor(contents.left() - topLeft.x()) - kContext);
-  int to = std::min(length, line.xToCursor(contents.right() + 1 - topLeft.x()) + kContext);
+  int from = std::max(0, measured.XToCursor(line, contents.left() - topLeft.x()) - kContext);
+  int to = std::min(length, measured.XToCursor(line, contents.right() + 1 - topLeft.x()) + kContext);
   if (!layout.isValidCursorPosition(from)) from = layout.previousCursorPosition(from);
   if (!layout.isValidCursorPosition(to)) to = layout.nextCursorPosition(to);
   const QTextLayout& stretch = Stretch(layout, from, to);
@@ -168,7 +183,7 @@ bool TEditPainter::Paint(QLineEdit& edit, const QStyleOptionFrame& panel) {
     }
   }
   control->setCursorWidth(style.pixelMetric(QStyle::PM_TextCursorWidth, &panel));
-  const QPointF origin(topLeft.x() + line.cursorToX(from), topLeft.y());
+  const QPointF origin(topLeft.x() + measured.CursorToX(line, from), topLeft.y());
   stretch.draw(&painter, origin, selections, contents);
   if (d->cursorVisible && !edit.isReadOnly() && control->cursorBlinkStatus() && cursor >= from && cursor <= to)
     stretch.drawCursor(&painter, origin, cursor - from, control->cursorWidth());

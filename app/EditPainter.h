@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QFont>
+#include <QHash>
 #include <QString>
 #include <QTextLayout>
 
@@ -8,6 +9,7 @@
 
 class QLineEdit;
 class QStyleOptionFrame;
+class QTextLine;
 
 // Paints a line edit whose text runs far past its width: the same pixels as
 // QLineEdit's own painting, from the stretch of the text that shows.
@@ -35,8 +37,15 @@ private:
     QFont font;
     int boundingHeight = 0;
     bool readsAsStretches = false;
+    // Places on the line, and what lies at x pixels along it.
+    QHash<int, qreal> cursorX;
+    QHash<int, int> cursorAt;
+    static constexpr qsizetype kRemembered = 64;
+
+    qreal CursorToX(const QTextLine& line, int cursor);
+    int XToCursor(const QTextLine& line, int x);
   };
-  const TText& Measure(const QLineEdit& edit, const QString& text);
+  TText& Measure(const QLineEdit& edit, const QString& text);
   const QTextLayout& Stretch(const QTextLayout& line, int from, int to);
 
   TText measured_;

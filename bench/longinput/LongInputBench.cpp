@@ -1,20 +1,43 @@
 // A megabyte pasted into a11, then Solve: how long the paste takes, how long
-// until the error box is on screen, whether the box fits the screen, and
-// whether the program is usable after OK. Run under a real X server.
+// a11 takes to repaint (for each focus change and cursor blink) against Qt's
+// own line edit with the same text, how long until the error box is on
+// screen, whether the box fits the screen, and whether the program is usable
+// after OK. Run under a real X server.
 //
 //   long_input_bench [BYTES]
 #include <QClipboard>
 #include <QElapsedTimer>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QScreen>
 #include <QTest>
 #include <QTimer>
 
+#include <algorithm>
 #include <cstdio>
+#include <limits>
+#include <vector>
 #include <cstdlib>
 
 #include "Application.h"
 #include "Unit1.h"
+
+namespace {
+
+// The median of a few repaints of edit, in milliseconds.
+double RepaintMilliseconds(QWidget& edit) {
+  std::vector<double> times;
+  QElapsedTimer clock;
+  for (int i = 0; i < 7; ++i) {
+    clock.start();
+    edit.repaint();
+    times.push_back(clock.nsecsElapsed() / 1e6);
+  }
+  std::sort(times.begin(), times.end());
+  return times[times.size() / 2];
+}
+
+}  // namespace
 
 int main(int argc, char* argv[]) {
   const qsizetype bytes = argc > 1 ? std::atol(argv[1]) : 1 << 20;
@@ -37,6 +60,17 @@ int main(int argc, char* argv[]) {
   QCoreApplication::processEvents();
   std::printf("paste of %lld characters: %lld ms\n", static_cast<long long>(a11->text().size()),
               static_cast<long long>(clock.elapsed()));
+
+  {
+    QLineEdit qtEdit(Form1);
+    qtEdit.setMaxLength(std::numeric_limits<int>::max());
+    qtEdit.setGeometry(a11->geometry().translated(0, a11->height() + 2));
+    qtEdit.setText(a11->text());
+    qtEdit.show();
+    QCoreApplication::processEvents();
+    std::printf("repaint of a11: %.2f ms (Qt's line edit with the same text: %.2f ms)\n", RepaintMilliseconds(*a11),
+                RepaintMilliseconds(qtEdit));
+  }
 
   bool fits = false, shown = false;
   QTimer poll;

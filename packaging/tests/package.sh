@@ -31,6 +31,8 @@ file "$root/usr/share/icons/hicolor/32x32/apps/$id.png" | grep -q 'PNG image dat
   || fail "the theme icon is not a 32x32 PNG"
 dpkg-deb -f "$deb" Depends | grep -q 'libqt6widgets6' \
   || fail "the package's dependencies do not name Qt 6 Widgets: $(dpkg-deb -f "$deb" Depends)"
+dpkg-deb -f "$deb" Depends | grep -Eq 'qt6-base-abi \(= [0-9.]+\)' \
+  || fail "the package's dependencies do not pin Qt's private ABI: $(dpkg-deb -f "$deb" Depends)"
 
 # Started from the unpacked tree on the offscreen platform, it comes up and
 # stays up until it is ended.
