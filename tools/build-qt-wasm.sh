@@ -27,20 +27,13 @@ options="-DCMAKE_BUILD_TYPE=Release -DQT_QMAKE_TARGET_MKSPEC=wasm-emscripten
   -DFEATURE_system_harfbuzz=OFF -DFEATURE_system_pcre2=OFF
   -DFEATURE_system_doubleconversion=OFF"
 
-# Named by Qt version, emscripten version, options and toolchain, so a change
-# of any of them builds afresh beside the old one instead of reusing it.
-key=$( (echo "$version"; echo "$emscripten"; echo "$options"; cat "$toolchain") | sha256sum | cut -c1-12)
-cache=${XDG_CACHE_HOME:-$HOME/.cache}/solve3
-root=$cache/qt-$upstream-wasm-$key
-prefix=$root/install
-
-if [ "${1:-}" = --prefix ]; then echo "$prefix"; exit 0; fi
-if [ -f "$root/installed" ]; then echo "$prefix"; exit 0; fi
-mkdir -p "$root"
-log=$root/build.log
 name=build-qt-wasm
 # shellcheck source=tools/qt-source.sh
 . "$here/qt-source.sh"
+# Named by Qt version, emscripten version, options and toolchain, so a change
+# of any of them builds afresh beside the old one instead of reusing it.
+key=$( (echo "$version"; echo "$emscripten"; echo "$options"; cat "$toolchain") | sha256sum | cut -c1-12)
+use_qt_cache wasm "$key" "$@"
 
 # Qt's CMake files find emscripten through an SDK folder laid out like the
 # upstream one; a few links to Debian's emscripten stand in for it.

@@ -25,21 +25,14 @@ options="-DCMAKE_BUILD_TYPE=Release -DBUILD_SHARED_LIBS=ON
   -DFEATURE_system_zlib=OFF -DFEATURE_system_png=OFF -DFEATURE_system_freetype=OFF
   -DFEATURE_system_harfbuzz=OFF -DFEATURE_system_pcre2=OFF"
 
-# Named by Qt version, target and options, so a change of any of them builds
-# afresh beside the old one instead of reusing it.
-key=$( (echo "$version"; echo "$options"; cat "$toolchain") | sha256sum | cut -c1-12)
-cache=${XDG_CACHE_HOME:-$HOME/.cache}/solve3
-root=$cache/qt-$upstream-x86_64-w64-mingw32-$key
-prefix=$root/install
-
-if [ "${1:-}" = --prefix ]; then echo "$prefix"; exit 0; fi
-if [ -f "$root/installed" ]; then echo "$prefix"; exit 0; fi
-mkdir -p "$root"
-log=$root/build.log
-
 name=build-qt-windows
 # shellcheck source=tools/qt-source.sh
 . "$here/qt-source.sh"
+# Named by Qt version, target and options, so a change of any of them builds
+# afresh beside the old one instead of reusing it.
+key=$( (echo "$version"; echo "$options"; cat "$toolchain") | sha256sum | cut -c1-12)
+use_qt_cache x86_64-w64-mingw32 "$key" "$@"
+
 fetch_qt_source "$version" "$root/src"
 
 build_qt "$toolchain" "Qt $upstream for 64-bit Windows, built with $(x86_64-w64-mingw32-g++-posix --version | head -n 1)"

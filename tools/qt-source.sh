@@ -1,10 +1,32 @@
 # shellcheck shell=sh disable=SC2154 # the variables below come from the sourcing script
 # Sourced by the scripts that build Qt from Debian's own qt6-base source into
 # the cache outside the clone. The sourcing script sets first `name` (how it
-# speaks in messages), `version` (Debian's), `options` (Qt's configure
-# options), `cache`, `root` (this build's folder in it), `prefix` and `log`.
+# speaks in messages), `version` (Debian's), `upstream` (Qt's) and `options`
+# (Qt's configure options); use_qt_cache sets the rest.
 
 step() { echo "$name: $*" >&2; }
+
+# use_qt_cache TARGET KEY [--prefix]: this Qt's folder in the cache, named by
+# target and KEY (a hash of what the build depends on), sets `cache`, `root`,
+# `prefix` and `log`. Where only the prefix is asked for, or the build is
+# done, it prints the prefix and ends the script. Otherwise it holds the
+# folder's lock for as long as the script and what it starts run: a second
+# build of the same Qt waits for the first, then finds it done, instead of
+# building into the same folder at once.
+use_qt_cache() {
+  cache=${XDG_CACHE_HOME:-$HOME/.cache}/solve3
+  root=$cache/qt-$upstream-$1-$2
+  prefix=$root/install
+  log=$root/build.log
+  if [ "${3:-}" = --prefix ] || [ -f "$root/installed" ]; then echo "$prefix"; exit 0; fi
+  mkdir -p "$root"
+  exec 9>"$root/lock"
+  if ! flock -n 9; then
+    step "waiting for another build of this Qt to end"
+    flock 9
+  fi
+  if [ -f "$root/installed" ]; then echo "$prefix"; exit 0; fi
+}
 
 run_logged() {
   if ! "$@" >>"$log" 2>&1; then
