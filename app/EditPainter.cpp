@@ -78,7 +78,8 @@ TEditPainter::~TEditPainter() = default;
 
 TEditPainter::TText& TEditPainter::Measure(const QLineEdit& edit, const QString& text) {
   if (text != measured_.text || edit.font() != measured_.font) {
-    measured_ = TText{text, edit.font(), edit.fontMetrics().boundingRect(text).height(), ReadsAsStretches(text), {}, {}};
+    const int boundingHeight = edit.fontMetrics().boundingRect(text).height();
+    measured_ = TText{text, edit.font(), boundingHeight, ReadsAsStretches(text), {}, {}};
     stretch_.reset();
   }
   return measured_;
