@@ -15,7 +15,7 @@ import subprocess
 import sys
 import time
 
-from processes import become_subreaper, descendants, reap
+from processes import become_subreaper, descendants, kill, reap
 
 # Time for what the command stopped on its way out to finish ending.
 GRACE_SECONDS = 5.0
@@ -51,11 +51,7 @@ def main():
     report += ["  %d %s\n" % (pid, line) for pid, line in sorted(left.items())]
     # Ended first, so that nothing stays even when the report cannot be written.
     while left:
-        for pid in left:
-            try:
-                os.kill(pid, signal.SIGKILL)
-            except ProcessLookupError:
-                pass
+        kill(left)
         time.sleep(0.1)
         reap()
         left = descendants(me)

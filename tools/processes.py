@@ -3,6 +3,7 @@ in and reap the orphans of one's descendants: shared by the CI's leftover
 check and the browser tests, which must end all that they started."""
 import ctypes
 import os
+import signal
 
 PR_SET_CHILD_SUBREAPER = 36
 
@@ -33,6 +34,15 @@ def descendants(root):
             continue
         pending.extend(children.get(pid, []))
     return found
+
+
+def kill(pids):
+    """Sends SIGKILL to each of pids that has not already gone."""
+    for pid in pids:
+        try:
+            os.kill(pid, signal.SIGKILL)
+        except ProcessLookupError:
+            pass
 
 
 def become_subreaper():

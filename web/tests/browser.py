@@ -29,7 +29,7 @@ sys.path.insert(0, os.path.join(here, '..', '..', 'tools'))
 import serve  # noqa: E402
 # Chromium's crash handler leaves its parent behind: its orphans come here
 # to be reaped, not to init.
-from processes import become_subreaper, descendants  # noqa: E402
+from processes import become_subreaper, descendants, kill  # noqa: E402
 
 SITE = os.environ.get('SOLVE3_SITE', '')
 
@@ -54,11 +54,7 @@ def _end_on_signal(signum, frame):
 
 def end_descendants(timeout=10):
     """Kills whatever still runs below this process and reaps it all."""
-    for pid in descendants(os.getpid()):
-        try:
-            os.kill(pid, signal.SIGKILL)
-        except ProcessLookupError:
-            pass
+    kill(descendants(os.getpid()))
     deadline = time.monotonic() + timeout
     while time.monotonic() < deadline:
         try:
