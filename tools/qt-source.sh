@@ -45,27 +45,34 @@ fetch_qt_source() {
   [ -d "$2" ] && return 0
   apt_dir=$cache/apt
   mkdir -p "$apt_dir/sources.list.d" "$apt_dir/lists/partial" "$apt_dir/cache/archives/partial"
-  rm -f "$apt_dir"/sources.list.d/*
-  for f in /etc/apt/sources.list.d/*.sources; do
-    [ -f "$f" ] && sed 's/^Types:.*/Types: deb-src/' "$f" >"$apt_dir/sources.list.d/$(basename "$f")"
-  done
-  for f in /etc/apt/sources.list /etc/apt/sources.list.d/*.list; do
-    [ -f "$f" ] && sed -n 's/^deb \(.*\)/deb-src \1/p' "$f"
-  done >"$apt_dir/sources.list.d/machine.list"
-  set -- "$1" "$2" -o Dir::Etc::SourceList=/dev/null -o "Dir::Etc::SourceParts=$apt_dir/sources.list.d" \
-         -o "Dir::State::Lists=$apt_dir/lists" -o "Dir::Cache=$apt_dir/cache"
-  [ "$(id -u)" -eq 0 ] && set -- "$@" -o APT::Sandbox::User=root
-  src_version=$1 src_dest=$2
-  shift 2
-  step "fetching Debian's qt6-base $src_version source"
-  run_logged apt-get "$@" update
-  fetch=$src_dest.fetch
-  rm -rf "$fetch"; mkdir -p "$fetch"
-  (cd "$fetch" && run_logged apt-get "$@" source --download-only "qt6-base=$src_version")
-  rm -rf "$src_dest.part"
-  run_logged dpkg-source -x "$fetch/qt6-base_${src_version#*:}.dsc" "$src_dest.part"
-  mv "$src_dest.part" "$src_dest"
-  rm -rf "$fetch"
+  # The Windows and the wasm build share this apt folder, whose lists apt
+  # locks without waiting: a second fetch waits for the first instead of
+  # failing. The lock goes with the subshell that runs the fetch.
+  (
+    exec 8>"$apt_dir/fetch.lock"
+    flock 8
+    rm -f "$apt_dir"/sources.list.d/*
+    for f in /etc/apt/sources.list.d/*.sources; do
+      [ -f "$f" ] && sed 's/^Types:.*/Types: deb-src/' "$f" >"$apt_dir/sources.list.d/$(basename "$f")"
+    done
+    for f in /etc/apt/sources.list /etc/apt/sources.list.d/*.list; do
+      [ -f "$f" ] && sed -n 's/^deb \(.*\)/deb-src \1/p' "$f"
+    done >"$apt_dir/sources.list.d/machine.list"
+    set -- "$1" "$2" -o Dir::Etc::SourceList=/dev/null -o "Dir::Etc::SourceParts=$apt_dir/sources.list.d" \
+           -o "Dir::State::Lists=$apt_dir/lists" -o "Dir::Cache=$apt_dir/cache"
+    [ "$(id -u)" -eq 0 ] && set -- "$@" -o APT::Sandbox::User=root
+    src_version=$1 src_dest=$2
+    shift 2
+    step "fetching Debian's qt6-base $src_version source"
+    run_logged apt-get "$@" update
+    fetch=$src_dest.fetch
+    rm -rf "$fetch"; mkdir -p "$fetch"
+    (cd "$fetch" && run_logged apt-get "$@" source --download-only "qt6-base=$src_version")
+    rm -rf "$src_dest.part"
+    run_logged dpkg-source -x "$fetch/qt6-base_${src_version#*:}.dsc" "$src_dest.part"
+    mv "$src_dest.part" "$src_dest"
+    rm -rf "$fetch"
+  )
 }
 
 # build_qt TOOLCHAIN BUILT_FOR: configures the source in $root/src with the
