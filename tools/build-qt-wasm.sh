@@ -32,7 +32,10 @@ name=build-qt-wasm
 . "$here/qt-source.sh"
 # Named by Qt version, emscripten version, options and toolchain, so a change
 # of any of them builds afresh beside the old one instead of reusing it.
-key=$( (echo "$version"; echo "$emscripten"; echo "$options"; cat "$toolchain") | sha256sum | cut -c1-12)
+# Patches to Qt's source, in tools/qt-patches/wasm, count in the key too.
+patches=$here/qt-patches/wasm
+key=$( (echo "$version"; echo "$emscripten"; echo "$options"; cat "$toolchain"
+        for p in "$patches"/*.patch; do [ -f "$p" ] && cat "$p"; done) | sha256sum | cut -c1-12)
 use_qt_cache wasm "$key" "$@"
 
 # Qt's CMake files find emscripten through an SDK folder laid out like the
@@ -47,6 +50,6 @@ export EMSDK="$emsdk"
 # emscripten's JavaScript optimizer needs Debian's acorn.
 export NODE_PATH=/usr/share/nodejs
 
-fetch_qt_source "$version" "$root/src"
+fetch_qt_source "$version" "$root/src" "$patches"
 
 build_qt "$toolchain" "Qt $upstream for WebAssembly, built with emscripten $emscripten ($(emcc --version | head -n 1))"

@@ -36,8 +36,10 @@ run_logged() {
   fi
 }
 
-# fetch_qt_source VERSION DEST: Debian's qt6-base source of that version, with
-# the Debian patches applied, unpacked into DEST unless it is there already.
+# fetch_qt_source VERSION DEST [PATCHES]: Debian's qt6-base source of that
+# version, with the Debian patches applied and then ours from the folder
+# PATCHES (each a -p1 patch whose header says why, in the order of their
+# names), unpacked into DEST unless it is there already.
 # It comes through a private apt configuration: the deb-src twins of the
 # machine's own package sources, with lists and cache of its own, so the
 # machine's apt set-up stays as it is.
@@ -58,11 +60,10 @@ fetch_qt_source() {
     for f in /etc/apt/sources.list /etc/apt/sources.list.d/*.list; do
       [ -f "$f" ] && sed -n 's/^deb \(.*\)/deb-src \1/p' "$f"
     done >"$apt_dir/sources.list.d/machine.list"
-    set -- "$1" "$2" -o Dir::Etc::SourceList=/dev/null -o "Dir::Etc::SourceParts=$apt_dir/sources.list.d" \
+    src_version=$1 src_dest=$2 src_patches=${3:-}
+    set -- -o Dir::Etc::SourceList=/dev/null -o "Dir::Etc::SourceParts=$apt_dir/sources.list.d" \
            -o "Dir::State::Lists=$apt_dir/lists" -o "Dir::Cache=$apt_dir/cache"
     [ "$(id -u)" -eq 0 ] && set -- "$@" -o APT::Sandbox::User=root
-    src_version=$1 src_dest=$2
-    shift 2
     step "fetching Debian's qt6-base $src_version source"
     run_logged apt-get "$@" update
     fetch=$src_dest.fetch
@@ -70,6 +71,13 @@ fetch_qt_source() {
     (cd "$fetch" && run_logged apt-get "$@" source --download-only "qt6-base=$src_version")
     rm -rf "$src_dest.part"
     run_logged dpkg-source -x "$fetch/qt6-base_${src_version#*:}.dsc" "$src_dest.part"
+    if [ -n "$src_patches" ]; then
+      for p in "$src_patches"/*.patch; do
+        [ -f "$p" ] || continue
+        step "applying $(basename "$p")"
+        run_logged patch -d "$src_dest.part" -p1 --forward --batch -i "$p"
+      done
+    fi
     mv "$src_dest.part" "$src_dest"
     rm -rf "$fetch"
   )
@@ -101,6 +109,9 @@ build_qt() {
     echo "from Debian's source package qt6-base, version $version, with the Debian patches applied,"
     echo "configured with:"
     echo "$options" | sed 's/^ */  /'
+    for p in "${patches:-/nonexistent}"/*.patch; do
+      [ -f "$p" ] && echo "and patched with $(basename "$p"), from the sources of the program that ships it"
+    done
   } >"$prefix/BUILD-INFO.txt"
   touch "$root/installed"
   step "done"
