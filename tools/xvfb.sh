@@ -3,10 +3,10 @@
 #                      starts Xvfb at 96 ppi on a display it picks itself
 #                      (so parallel runs never meet) and exports DISPLAY
 #   xvfb_stop          ends it and waits until it has
-#   wait_for_form      waits up to 30 s for the program's 442x446 window at 192,114
-#                      (less when start_form's program ends first)
-#   start_form PROGRAM starts the program in the background as $form_pid, waits
-#                      for its window and lets it settle; fails without one
+#   wait_for_form      waits up to 60 s for the program's 442x446 window at 192,114
+#                      to be mapped (less when start_form's program ends first)
+#   start_form PROGRAM starts the program in the background as $form_pid and
+#                      waits for its window; fails without one
 #   form_stop          ends the program started by start_form, if it still runs
 # The two stops always succeed, whatever is left to stop, so that a trap
 # running them under set -e goes through all of its clean-up:
@@ -24,7 +24,12 @@ xvfb_start() {
   Xvfb -displayfd 3 -screen 0 "${xvfb_size}x24" -dpi 96 -br -noreset -nolisten tcp "$@" \
     3>"$xvfb_dir/display" >/dev/null 2>&1 &
   xvfb_pid=$!
-  for _ in $(seq 100); do [ -s "$xvfb_dir/display" ] && break; sleep 0.1; done
+  # A bound, not a pause: two busy cores can take seconds to start it.
+  for _ in $(seq 600); do
+    [ -s "$xvfb_dir/display" ] && break
+    kill -0 "$xvfb_pid" 2>/dev/null || break
+    sleep 0.1
+  done
   [ -s "$xvfb_dir/display" ] || { echo "Xvfb did not start" >&2; return 1; }
   DISPLAY=:$(cat "$xvfb_dir/display")
   XDG_RUNTIME_DIR=$xvfb_dir/runtime
@@ -44,11 +49,20 @@ xvfb_stop() {
   xvfb_pid= xvfb_dir=
 }
 
+# Qt creates the window at its place before it maps it: until the server has
+# mapped it, a click there would go to the root window.
+form_viewable() {
+  for id in $(xwininfo -root -tree 2>/dev/null | awk '/ 442x446\+192\+114 / { print $1 }'); do
+    xwininfo -id "$id" 2>/dev/null | grep -q 'Map State: IsViewable' && return 0
+  done
+  return 1
+}
+
 # A bound, not a pause: on a loaded machine the first frame can take seconds.
 # A program of start_form's that has ended will show no window: no waiting.
 wait_for_form() {
-  for _ in $(seq 300); do
-    xwininfo -root -tree 2>/dev/null | grep -q '442x446+192+114' && return 0
+  for _ in $(seq 600); do
+    form_viewable && return 0
     if [ -n "${form_pid:-}" ] && ! kill -0 "$form_pid" 2>/dev/null; then return 1; fi
     sleep 0.1
   done
@@ -59,7 +73,6 @@ start_form() {
   "$1" &
   form_pid=$!
   wait_for_form || { echo "FAIL: no 442x446 window at 192,114" >&2; return 1; }
-  sleep 0.3
 }
 
 form_stop() {

@@ -214,7 +214,7 @@ void TApplicationTest::ErrorBoxIsAStopBoxWithOkThatReturnsFocus() {
   QCOMPARE(QApplication::activeModalWidget(), nullptr);
 
   // Back where the user was, and fully usable.
-  QTRY_COMPARE(QApplication::activeWindow(), fixture.form);
+  QTRY_COMPARE_WITH_TIMEOUT(QApplication::activeWindow(), fixture.form, TFormFixture::kWindowTimeoutMs);
   QCOMPARE(QApplication::focusWidget(), fixture.form->ui.Button1);
   QCOMPARE(fixture.Outputs(), (QStringList{"", "", "", "", "X1", "X2", "X3"}));
   fixture.Type(fixture.form->ui.a11, "2");

@@ -44,9 +44,12 @@ public:
     QCoreApplication::sendEvent(Application, &changed);
   }
 
+  // Qt's five seconds are short for a window system on two busy cores.
+  static constexpr int kWindowTimeoutMs = 30000;
+
   bool ShowAndActivate() {
     form->show();
-    return QTest::qWaitForWindowActive(form);
+    return QTest::qWaitForWindowActive(form, kWindowTimeoutMs);
   }
 
   std::array<TEdit*, 12> Inputs() const {

@@ -190,13 +190,6 @@ class Browser:
         for name, text in zip(MATRIX, texts):
             self.fill(name, text)
 
-    def solve(self):
-        """Presses the solve button and waits for its event to be handled."""
-        self.click('Button1')
-        self.wait(lambda: self.shown()['focus'] == 'Button1' or self.shown().get('box'),
-                  message='the solve button was not pressed')
-        self.js('return new Promise((done) => setTimeout(done, 0))')
-
     def box(self):
         return self.wait(lambda: self.shown().get('box'), message='no error box')
 

@@ -26,8 +26,9 @@ class StartTest(BrowserTest):
         self.assertEqual(self.browser.driver.title, TITLE)
 
     def test_a11_has_the_focus_with_its_text_selected_and_typing_replaces_it(self):
-        shown = self.browser.shown()
-        self.assertEqual((shown['focus'], shown['selected']), ('a11', 'a11'))
+        # The first frame may come before the form's activation gives a11 the focus.
+        self.browser.wait(lambda: (self.browser.shown()['focus'], self.browser.shown().get('selected'))
+                          == ('a11', 'a11'), message='a11 has no focus with its text selected')
         self.browser.keys('5')
         self.browser.wait(lambda: self.browser.texts('a11') == ['5'])
 
@@ -161,9 +162,10 @@ class SolveTest(BrowserTest):
                 self.browser.keys('7')
                 self.assertTrue(self.browser.shown().get('box'))
                 self.browser.close_box()
-                shown = self.browser.shown()
-                self.assertEqual(shown['controls'], before)
-                self.assertEqual(shown['focus'], 'Button1')
+                self.assertEqual(self.browser.shown()['controls'], before)
+                # The focus comes back from the loop, after the box has gone.
+                self.browser.wait(lambda: self.browser.shown()['focus'] == 'Button1',
+                                  message='the focus did not come back to the solve button')
 
     def test_focus_comes_back_to_the_box_that_had_it(self):
         # Space on the focused solve button solves, as a click does.
@@ -256,9 +258,12 @@ class WindowTest(BrowserTest):
             message='the page did not say the program ended')
         self.assertIn('Программа завершена.', ended)
         self.assertIsNone(self.browser.js('return document.querySelector("canvas")'))
+        # The ended program's module stays on the old page until the reload replaces it.
+        self.browser.js('window.solve3Ended = true')
         self.browser.driver.find_element('id', 'restart').click()
-        self.browser.wait(lambda: self.browser.js('return !!(window.solve3 && solve3.solve3Shown)'))
-        self.assertEqual(self.browser.shown()['focus'], 'a11')
+        self.browser.wait(lambda: self.browser.js('return !window.solve3Ended && !!(window.solve3 && solve3.solve3Shown)'),
+                          message='the program did not start again')
+        self.browser.wait(lambda: self.browser.shown()['focus'] == 'a11', message='a11 has no focus')
 
 
 class PhoneBrowserTest(BrowserTest):
@@ -303,14 +308,15 @@ class PhoneTest(PhoneBrowserTest):
     def test_a_tapped_box_brings_up_the_keyboard_and_takes_its_text(self):
         self.tap('a12')
         self.browser.wait(lambda: self.browser.shown()['focus'] == 'a12')
-        self.assertEqual(self.browser.js('const e = document.activeElement; return [e.tagName, e.type]'),
-                         ['INPUT', 'text'])
+        self.browser.wait(lambda: self.browser.js('const e = document.activeElement; return [e.tagName, e.type]')
+                          == ['INPUT', 'text'], message='no keyboard came up')
         self.browser.cdp('Input.insertText', text='42')
         self.browser.wait(lambda: '42' in self.browser.texts('a12')[0], message='the text did not reach a12')
         # A tap on the button takes the keyboard away again.
         self.tap('Button1')
         self.browser.box()
-        self.assertEqual(self.browser.js('return document.activeElement.tagName'), 'CANVAS')
+        self.browser.wait(lambda: self.browser.js('return document.activeElement.tagName') == 'CANVAS',
+                          message='the keyboard stayed up')
 
     def test_turned_sideways_it_shows_the_form_unscaled_and_turned_back_it_fits(self):
         width, height, scale, touch = self.device

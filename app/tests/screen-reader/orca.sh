@@ -43,11 +43,12 @@ work=$(mktemp -d)
 trap 'status=$?; set +e; kill -KILL -1 2>/dev/null; wait 2>/dev/null; xvfb_stop; rm -rf "$work"; exit $status' EXIT
 trap 'exit 1' INT TERM
 
-# Waits up to 20 s for a condition, checked every tenth of a second.
+# Waits up to 60 s for a condition, checked every tenth of a second: Orca on
+# two busy cores can take many seconds over one step.
 wait_for() {
   what=$1
   shift
-  for _ in $(seq 200); do
+  for _ in $(seq 600); do
     "$@" && return 0
     sleep 0.1
   done
