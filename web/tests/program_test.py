@@ -161,9 +161,10 @@ class SolveTest(BrowserTest):
                 self.browser.keys('7')
                 self.assertTrue(self.browser.shown().get('box'))
                 self.browser.close_box()
-                shown = self.browser.shown()
-                self.assertEqual(shown['controls'], before)
-                self.assertEqual(shown['focus'], 'Button1')
+                self.assertEqual(self.browser.shown()['controls'], before)
+                # The focus comes back once the box has gone, in the page's own time.
+                self.browser.wait(lambda: self.browser.shown()['focus'] == 'Button1',
+                                  message='the focus did not come back to the solve button')
 
     def test_focus_comes_back_to_the_box_that_had_it(self):
         # Space on the focused solve button solves, as a click does.
