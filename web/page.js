@@ -85,6 +85,8 @@
     element('taskbar').hidden = true;
     form.remove();
     element('ended').hidden = false;
+    document.documentElement.classList.add('ended');
+    if (window.solve3FitToScreen) window.solve3FitToScreen();
     element('restart').focus();
   }
   element('restart').addEventListener('click', () => location.reload());
