@@ -100,5 +100,5 @@ window.solve3Loader = (function () {
     navigator.serviceWorker.register('sw.js').catch(() => {});
   }
 
-  return {start: start, keepSite: keepSite, megabytes: megabytes};
+  return {start: start, keepSite: keepSite};
 })();
