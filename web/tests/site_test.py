@@ -83,6 +83,32 @@ class LoadingTest(unittest.TestCase):
         self.assertEqual(last, [total, total])
 
 
+class LoadFailureTest(unittest.TestCase):
+    @needs_site
+    def test_a_file_the_host_cannot_send_is_named_on_the_page(self):
+        folder = tempfile.mkdtemp(prefix='solve3-site-')
+        try:
+            for missing in ['solve3.wasm', 'fonts/Z003-MediumItalic.otf']:
+                with self.subTest(missing=missing):
+                    served = os.path.join(folder, missing.replace('/', '-'))
+                    shutil.copytree(browser.SITE, served)
+                    for suffix in ['', '.br', '.gz']:
+                        os.remove(os.path.join(served, missing + suffix))
+                    chrome = Browser(site=served)
+                    try:
+                        chrome.driver.get(chrome.server.url)
+                        message = chrome.wait(lambda: chrome.js(
+                            'const m = document.getElementById("message"); return m.hidden ? null : m.textContent'),
+                            message='the page said nothing')
+                        self.assertFalse(chrome.js('return !!window.solve3'))
+                    finally:
+                        chrome.stop()
+                    self.assertEqual(message, 'Программа не загрузилась (%s: 404). '
+                                     'Обновите страницу, чтобы попробовать снова.' % missing)
+        finally:
+            shutil.rmtree(folder, ignore_errors=True)
+
+
 class BudgetTest(unittest.TestCase):
     """A first visit from a host that compresses, with nothing cached."""
 
