@@ -126,9 +126,14 @@ test-windows: windows
 WEB_BUILD_DIR ?= build-web
 web test-web bench-web: export NODE_PATH = /usr/share/nodejs
 
+# CMake reads the toolchain file only when it first configures a folder: a
+# folder configured against another Qt (the options changed, say) starts afresh.
 web:
 	@sh tools/deps.sh build web
 	qt=$$(sh tools/build-qt-wasm.sh) && \
+	if [ -f $(WEB_BUILD_DIR)/CMakeCache.txt ] && \
+	   ! grep -qxF "CMAKE_TOOLCHAIN_FILE:FILEPATH=$$qt/lib/cmake/Qt6/qt.toolchain.cmake" $(WEB_BUILD_DIR)/CMakeCache.txt; then \
+	  rm -rf $(WEB_BUILD_DIR); fi && \
 	EMSDK=$$(dirname $$qt)/emsdk cmake -S . -B $(WEB_BUILD_DIR) -DCMAKE_BUILD_TYPE=Release \
 	  -DCMAKE_TOOLCHAIN_FILE=$$qt/lib/cmake/Qt6/qt.toolchain.cmake \
 	  -DQT_HOST_PATH=/usr -DQT_HOST_PATH_CMAKE_DIR=/usr/lib/x86_64-linux-gnu/cmake \

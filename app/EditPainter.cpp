@@ -1,5 +1,9 @@
 #include "EditPainter.h"
 
+// Qt's line control holds its validator by QPointer without including the
+// class; a Qt built without the widgets that bring it in (the browser's)
+// needs it here first.
+#include <QValidator>
 #include <QtWidgets/private/qlineedit_p.h>
 #include <QtWidgets/private/qwidgetlinecontrol_p.h>
 

@@ -16,16 +16,47 @@ upstream=${version%%+*}
 emscripten=$(dpkg-query -W -f='${Version}' emscripten)
 
 # Static, without threads (a page served without cross-origin isolation has
-# no shared memory), and only what the program and its tests need. OpenGL
-# stays: the wasm platform composes its windows through WebGL.
+# no shared memory), and only what the program needs: every byte of Qt that
+# stays is downloaded on each first visit. OpenGL stays: the wasm platform
+# composes its windows through WebGL. Kept for what a user meets: the line
+# edit with its context menu (action, menu, contextmenu, clipboard, shortcut),
+# tooltips, the error box (dialog, dialogbuttonbox, messagebox, label,
+# pushbutton, checkbox), Fusion (the wasm theme's style), the icon's XPM and
+# the taskbar's PNG, accessibility, touch gestures and input methods. The
+# program's tests under wasm are GoogleTest's, so no testlib. Qt's configure
+# refuses to do without regularexpression, cborstreamreader, menu,
+# draganddrop, buttongroup and itemmodel, and its sources do not build
+# without toolbutton (the line edit's), mimetype (the wasm platform's drag
+# and drop) and filesystemmodel (the OpenGL widgets' header); the patches in
+# tools/qt-patches/wasm mend the rest of what shedding breaks.
+shed="itemviews treewidget listwidget tablewidget listview tableview treeview columnview
+  datawidgetmapper completer fscompleter undoview commandlinkbutton datetimeedit
+  calendarwidget stackedwidget textbrowser textedit syntaxhighlighter splashscreen
+  splitter formlayout lcdnumber radiobutton spinbox tabbar tabwidget combobox
+  fontcombobox toolbar toolbox groupbox mainwindow dockwidget mdiarea
+  resizehandler statusbar menubar progressbar abstractslider slider scrollbar dial
+  scrollarea scroller graphicsview graphicseffect rubberband statustip sizegrip
+  keysequenceedit colordialog filedialog fontdialog progressdialog inputdialog
+  errormessage wizard effects style_windows style_stylesheet
+  textodfwriter textmarkdownreader textmarkdownwriter pdf picture desktopservices
+  systemtrayicon sessionmanager whatsthis undocommand undostack undogroup
+  standarditemmodel movie imageformat_bmp imageformat_ppm
+  imageformat_xbm imageformat_jpeg ico image_heuristic_mask image_text
+  imageio_text_loading tabletevent
+  proxymodel sortfilterproxymodel identityproxymodel transposeproxymodel
+  concatenatetablesproxymodel stringlistmodel jalalicalendar hijricalendar
+  islamiccivilcalendar mimetype_database settings translation
+  filesystemwatcher commandlineparser xmlstream xmlstreamreader xmlstreamwriter"
 options="-DCMAKE_BUILD_TYPE=Release -DQT_QMAKE_TARGET_MKSPEC=wasm-emscripten
   -DQT_BUILD_EXAMPLES=OFF -DQT_BUILD_TESTS=OFF -DQT_BUILD_BENCHMARKS=OFF
-  -DFEATURE_thread=OFF -DFEATURE_accessibility=ON -DFEATURE_testlib=ON
+  -DFEATURE_optimize_size=ON
+  -DFEATURE_thread=OFF -DFEATURE_accessibility=ON -DFEATURE_testlib=OFF
   -DFEATURE_network=OFF -DFEATURE_sql=OFF -DFEATURE_dbus=OFF -DFEATURE_printsupport=OFF
   -DFEATURE_xml=OFF -DFEATURE_concurrent=OFF -DFEATURE_jpeg=OFF -DFEATURE_gif=OFF
   -DFEATURE_system_zlib=OFF -DFEATURE_system_png=OFF -DFEATURE_system_freetype=OFF
   -DFEATURE_system_harfbuzz=OFF -DFEATURE_system_pcre2=OFF
-  -DFEATURE_system_doubleconversion=OFF"
+  -DFEATURE_system_doubleconversion=OFF
+  $(for feature in $shed; do printf ' -DFEATURE_%s=OFF' "$feature"; done)"
 
 name=build-qt-wasm
 # shellcheck source=tools/qt-source.sh

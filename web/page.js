@@ -1,6 +1,6 @@
 // Starts the program in the page: checks what the browser must have, loads the
-// fonts and the program, and stands in for the desktop's taskbar and for the
-// end of the process.
+// fonts and the program (through loader.js), and stands in for the desktop's
+// taskbar and for the end of the process.
 'use strict';
 (function () {
   // The program and the font files it needs, as the page names them.
@@ -85,6 +85,8 @@
     element('taskbar').hidden = true;
     form.remove();
     element('ended').hidden = false;
+    document.documentElement.classList.add('ended');
+    if (window.solve3FitToScreen) window.solve3FitToScreen();
     element('restart').focus();
   }
   element('restart').addEventListener('click', () => location.reload());
@@ -93,28 +95,14 @@
     say('Программа не загрузилась (' + what + '). Обновите страницу, чтобы попробовать снова.');
   }
 
-  function fetchBytes(url) {
-    return fetch(url).then((response) => {
-      if (!response.ok) throw new Error(url + ': ' + response.status);
-      return response.arrayBuffer();
-    });
-  }
-
-  function loadScript(url) {
-    return new Promise((resolve, reject) => {
-      const script = document.createElement('script');
-      script.src = url;
-      script.onload = resolve;
-      script.onerror = () => reject(new Error(url));
-      document.body.appendChild(script);
-    });
-  }
-
-  Promise.all([Promise.all(fonts.map((name) => fetchBytes('fonts/' + name))), loadScript(program)])
+  const loading = window.solve3Loader.start(program, fonts, JSON.parse(script.dataset.sizes || '{}'),
+                                            element('progress'), element('loaded'));
+  Promise.all([loading.fonts, loading.script])
     .then(([fontBytes]) => createQtAppInstance({
       qtContainerElements: [form],
       // The program's title comes from the name of its file.
       thisProgram: decodeURIComponent(new URL(program, location.href).pathname),
+      instantiateWasm: (imports, receiveInstance) => loading.instantiateWasm(imports, receiveInstance, failed),
       preRun: [(module) => {
         module.FS.mkdir('/fonts');
         fonts.forEach((name, i) => module.FS.writeFile('/fonts/' + name, new Uint8Array(fontBytes[i])));
@@ -126,6 +114,7 @@
         // For the benchmark: Qt asked for its first frame while it started,
         // so this runs right after that frame is drawn.
         requestAnimationFrame(() => { window.solve3FirstFrame = performance.now(); });
+        window.solve3Loader.keepSite();
       }],
       solve3Page: {
         setTitle: (title) => { document.title = title; },

@@ -1,15 +1,34 @@
 #!/usr/bin/python3
-"""Serves a folder over HTTP on 127.0.0.1, .wasm as application/wasm.
+"""Serves a folder over HTTP on 127.0.0.1 as a static host does.
 
-    serve.py FOLDER [PORT]     serves until interrupted (PORT 0: any free one)
+    serve.py FOLDER [PORT] [ENCODING]   serves until interrupted (PORT 0: any free one)
+
+ENCODING is how the host compresses what it sends:
+  precompressed  (the default) the .br or .gz file beside the one asked for,
+                 when the browser accepts that encoding, as hosts set up to
+                 serve them do;
+  gzip           each response gzipped as it is sent, as a host that
+                 compresses on the fly does;
+  none           the files as they are.
+Every file goes with its type (.wasm as application/wasm) and Cache-Control:
+no-cache: the browser may keep each file, but asks whether it changed before
+it uses it again, since the names stay the same from one version to the next.
 
 The browser tests start the same server in their own process, on a port of
 its own, and stop it when they end.
 """
 import functools
+import gzip
 import http.server
+import io
+import os
 import sys
 import threading
+
+ENCODINGS = ('precompressed', 'gzip', 'none')
+# What common hosts compress; the rest (the icons) is sent as it is.
+COMPRESSIBLE = ('text/', 'application/javascript', 'application/wasm', 'application/manifest+json',
+                'font/')
 
 
 class Handler(http.server.SimpleHTTPRequestHandler):
@@ -17,17 +36,89 @@ class Handler(http.server.SimpleHTTPRequestHandler):
         **http.server.SimpleHTTPRequestHandler.extensions_map,
         '.wasm': 'application/wasm',
         '.js': 'text/javascript',
+        '.webmanifest': 'application/manifest+json',
+        '.ttf': 'font/ttf',
+        '.otf': 'font/otf',
     }
+
+    def __init__(self, *args, encoding='precompressed', counter=None, **kwargs):
+        self.encoding = encoding
+        self.counter = counter
+        super().__init__(*args, **kwargs)
+
+    def accepts(self, encoding):
+        offered = self.headers.get('Accept-Encoding', '')
+        return encoding in [part.split(';')[0].strip() for part in offered.split(',')]
+
+    def send_head(self):
+        path = self.translate_path(self.path)
+        if os.path.isdir(path):
+            path = os.path.join(path, 'index.html')
+        if not os.path.isfile(path) or self.encoding == 'none':
+            return super().send_head()
+        content_type = self.guess_type(path)
+        if not content_type.startswith(COMPRESSIBLE):
+            return super().send_head()
+        if self.encoding == 'precompressed':
+            for encoding, suffix in [('br', '.br'), ('gzip', '.gz')]:
+                if self.accepts(encoding) and os.path.isfile(path + suffix):
+                    with open(path + suffix, 'rb') as f:
+                        return self.send_bytes(f.read(), content_type, encoding, os.path.getmtime(path))
+            return super().send_head()
+        if not self.accepts('gzip'):
+            return super().send_head()
+        with open(path, 'rb') as f:
+            return self.send_bytes(gzip.compress(f.read(), 6), content_type, 'gzip', os.path.getmtime(path))
+
+    def send_bytes(self, data, content_type, encoding, mtime):
+        # What SimpleHTTPRequestHandler does for a file, for bytes of ours.
+        if self.headers.get('If-Modified-Since') == self.date_time_string(int(mtime)):
+            self.send_response(304)
+            self.end_headers()
+            return None
+        self.send_response(200)
+        self.send_header('Content-Type', content_type)
+        self.send_header('Content-Encoding', encoding)
+        self.send_header('Content-Length', str(len(data)))
+        self.send_header('Last-Modified', self.date_time_string(int(mtime)))
+        self.send_header('Vary', 'Accept-Encoding')
+        self.end_headers()
+        return io.BytesIO(data)
+
+    def end_headers(self):
+        self.send_header('Cache-Control', 'no-cache')
+        super().end_headers()
+
+    def copyfile(self, source, outputfile):
+        if self.counter is None:
+            return super().copyfile(source, outputfile)
+        data = source.read()
+        self.counter.add(len(data))
+        outputfile.write(data)
 
     def log_message(self, format, *args):
         pass
 
 
+class Counter:
+    """The bytes of the bodies the server has sent."""
+
+    def __init__(self):
+        self.lock = threading.Lock()
+        self.bytes = 0
+
+    def add(self, count):
+        with self.lock:
+            self.bytes += count
+
+
 class Server:
     """The folder served from a thread of this process, until stop()."""
 
-    def __init__(self, folder, port=0):
-        handler = functools.partial(Handler, directory=folder)
+    def __init__(self, folder, port=0, encoding='precompressed'):
+        assert encoding in ENCODINGS, encoding
+        self.sent = Counter()
+        handler = functools.partial(Handler, directory=folder, encoding=encoding, counter=self.sent)
         self.httpd = http.server.ThreadingHTTPServer(('127.0.0.1', port), handler)
         self.url = 'http://127.0.0.1:%d/' % self.httpd.server_address[1]
         self.thread = threading.Thread(target=self.httpd.serve_forever, daemon=True)
@@ -42,8 +133,9 @@ class Server:
 def main():
     folder = sys.argv[1]
     port = int(sys.argv[2]) if len(sys.argv) > 2 else 8000
-    server = Server(folder, port)
-    print('Serving %s at %s (Ctrl+C ends it)' % (folder, server.url), flush=True)
+    encoding = sys.argv[3] if len(sys.argv) > 3 else 'precompressed'
+    server = Server(folder, port, encoding)
+    print('Serving %s at %s, %s (Ctrl+C ends it)' % (folder, server.url, encoding), flush=True)
     try:
         server.thread.join()
     except KeyboardInterrupt:

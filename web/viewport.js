@@ -11,10 +11,14 @@
   const pageWidth = 442 + 2 * 9;
   const viewport = document.querySelector('meta[name=viewport]');
   const deviceWidth = viewport.content;
+  // Once the program has ended, the page holds only a line and a button,
+  // laid out for the phone's own width.
   function fitToScreen() {
-    const wanted = screen.width < pageWidth ? 'width=' + pageWidth : deviceWidth;
+    const ended = document.documentElement.classList.contains('ended');
+    const wanted = screen.width < pageWidth && !ended ? 'width=' + pageWidth : deviceWidth;
     if (viewport.content !== wanted) viewport.content = wanted;
   }
   fitToScreen();
   window.addEventListener('resize', fitToScreen);
+  window.solve3FitToScreen = fitToScreen;
 })();

@@ -1,15 +1,20 @@
 #!/usr/bin/python3
 """The program's page against the floor's: transfer size (each file the page
-loads, gzipped at level 9, as a web server would send it) and the time from
-navigation to the first frame of the form, median of alternating runs in one
-headless Chromium with its cache off. Then a megabyte pasted into a11 and
-solved: the time from the click to the error box on show, from just before
+loads, gzipped at level 9 and with Brotli at 11, as a host would send it) and
+the time from navigation to the first frame of the form, median of
+alternating runs in one headless Chromium with its cache off. Then the same
+on a phone's slow 4G (150 ms round trip, 1.6 Mbit/s down, 750 kbit/s up):
+a first visit from a host that gzips on the fly and from one that sends the
+site's .br files, a second visit (the site kept by its service worker) and
+a start with the network gone. Then a megabyte pasted into a11 and solved:
+the time from the click to the error box on show, from just before
 WebDriver's click, as the page sees it.
 
-    startup.py BENCH_SITE [RUNS]
+    startup.py BENCH_SITE [RUNS] [NETWORK_RUNS]
 """
 import gzip
 import os
+import subprocess
 import statistics
 import sys
 
@@ -17,32 +22,93 @@ sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), '..'
 os.environ['SOLVE3_SITE'] = os.path.abspath(sys.argv[1])
 import browser  # noqa: E402
 
+PAGE_FILES = ['viewport.js', 'page.css', 'loader.js', 'page.js']
 PAGES = {
-    'program': ('index.html', ['viewport.js', 'page.js', 'page.css', 'solve3.js', 'solve3.wasm', 'fonts/LiberationSans-Regular.ttf',
-                               'fonts/LiberationSerif-Bold.ttf', 'fonts/LiberationSerif-BoldItalic.ttf',
-                               'fonts/Z003-MediumItalic.otf']),
-    'floor': ('floor.html', ['viewport.js', 'page.js', 'page.css', 'floor.js', 'floor.wasm']),
+    'program': ('index.html', PAGE_FILES + ['solve3.js', 'solve3.wasm', 'fonts/LiberationSans-Regular.ttf',
+                                            'fonts/LiberationSerif-Bold.ttf', 'fonts/LiberationSerif-BoldItalic.ttf',
+                                            'fonts/Z003-MediumItalic.otf']),
+    'floor': ('floor.html', PAGE_FILES + ['floor.js', 'floor.wasm']),
 }
+# Chromium's own figures for a phone's slow 4G.
+SLOW_4G = dict(offline=False, latency=150, downloadThroughput=1.6e6 / 8, uploadThroughput=750e3 / 8)
 
 
 def sizes(site, page, files):
-    raw = gzipped = 0
+    raw = gzipped = brotli = 0
     for name in [page] + files:
-        with open(os.path.join(site, name), 'rb') as f:
+        path = os.path.join(site, name)
+        with open(path, 'rb') as f:
             data = f.read()
         raw += len(data)
         gzipped += len(gzip.compress(data, 9, mtime=0))
-    return raw, gzipped
+        brotli += len(subprocess.run(['brotli', '-q', '11', '-c', path], check=True, capture_output=True).stdout)
+    return raw, gzipped, brotli
+
+
+def first_frame(chrome, url, name):
+    chrome.driver.get(url)
+    chrome.wait(lambda: chrome.js('return window.solve3FirstFrame'), timeout=120, message=name + ' drew nothing')
+    return chrome.js('return window.solve3FirstFrame')
+
+
+def network_visits(site, page, encoding):
+    """A first visit on slow 4G in a fresh browser, then, once the service
+    worker has kept the site, a second visit on slow 4G and a start with the
+    network gone: the three times to the first frame, in ms, and the bytes
+    the first visit took from the network."""
+    chrome = browser.Browser('ru-RU', site=site, encoding=encoding)
+    try:
+        chrome.cdp('Network.enable')
+        chrome.cdp('Network.setCacheDisabled', cacheDisabled=True)
+        url = chrome.server.url + page
+        chrome.cdp('Network.emulateNetworkConditions', **SLOW_4G)
+        first = first_frame(chrome, url, page)
+        transferred = chrome.js('return performance.getEntriesByType("navigation").concat('
+                                'performance.getEntriesByType("resource"))'
+                                '.reduce((sum, e) => sum + e.transferSize, 0)')
+        # The service worker fetches the site at full speed: its download is
+        # not what is measured.
+        chrome.cdp('Network.emulateNetworkConditions', offline=False, latency=0, downloadThroughput=-1,
+                   uploadThroughput=-1)
+        chrome.wait(lambda: chrome.js('return navigator.serviceWorker.getRegistration().then((r) =>'
+                                      ' !!(r && r.active && r.active.state === "activated"))'),
+                    timeout=120, message='the site was not kept')
+        chrome.cdp('Network.emulateNetworkConditions', **SLOW_4G)
+        chrome.driver.get('about:blank')
+        second = first_frame(chrome, url, page)
+        chrome.cdp('Network.emulateNetworkConditions', offline=True, latency=0, downloadThroughput=-1,
+                   uploadThroughput=-1)
+        chrome.driver.get('about:blank')
+        offline = first_frame(chrome, url, page)
+        return first, second, offline, transferred
+    finally:
+        chrome.stop()
+
+
+def network_figures(site, runs):
+    rows = []
+    for encoding in ['gzip', 'precompressed']:
+        results = {name: [] for name in PAGES}
+        for _ in range(runs):
+            for name, (page, _) in PAGES.items():
+                results[name].append(network_visits(site, page, encoding))
+        rows.append((encoding, {name: [statistics.median(r[i] for r in results[name]) for i in range(4)]
+                                for name in PAGES}))
+    return rows
 
 
 def main():
     site = os.environ['SOLVE3_SITE']
     runs = int(sys.argv[2]) if len(sys.argv) > 2 else 15
+    network_runs = int(sys.argv[3]) if len(sys.argv) > 3 else 3
+    network = network_figures(site, network_runs)
     times = {name: [] for name in PAGES}
     chrome = browser.Browser('ru-RU')
     try:
         chrome.cdp('Network.enable')
         chrome.cdp('Network.setCacheDisabled', cacheDisabled=True)
+        # Each load from the host, not from the site the service worker kept.
+        chrome.cdp('Network.setBypassServiceWorker', bypass=True)
         for run in range(runs + 1):
             for name, (page, _) in PAGES.items():
                 chrome.driver.get(chrome.server.url + page)
@@ -80,14 +146,22 @@ def main():
 
     figures = {}
     for name, (page, files) in PAGES.items():
-        raw, gzipped = sizes(site, page, files)
-        figures[name] = (raw, gzipped, statistics.median(times[name]))
-    print('%-8s %12s %12s %18s' % ('', 'raw bytes', 'gzip bytes', 'first frame (ms)'))
-    for name, (raw, gzipped, median) in figures.items():
-        print('%-8s %12d %12d %18.1f' % (name, raw, gzipped, median))
+        raw, gzipped, brotli = sizes(site, page, files)
+        figures[name] = (raw, gzipped, brotli, statistics.median(times[name]))
+    print('%-8s %12s %12s %12s %18s' % ('', 'raw bytes', 'gzip bytes', 'brotli bytes', 'first frame (ms)'))
+    for name, (raw, gzipped, brotli, median) in figures.items():
+        print('%-8s %12d %12d %12d %18.1f' % (name, raw, gzipped, brotli, median))
     program, floor = figures['program'], figures['floor']
-    print('ratio    %12.2f %12.2f %18.2f   (median of %d runs each)'
-          % (program[0] / floor[0], program[1] / floor[1], program[2] / floor[2], runs))
+    print('ratio    %12.2f %12.2f %12.2f %18.2f   (median of %d runs each)'
+          % tuple([program[i] / floor[i] for i in range(4)] + [runs]))
+    print('Slow 4G (150 ms, 1.6 Mbit/s down), median of %d fresh browsers each:' % network_runs)
+    print('%-24s %-8s %14s %14s %14s %16s' % ('host', '', 'first visit', 'second visit', 'no network',
+                                               'first, on wire'))
+    for encoding, by_page in network:
+        host = 'gzip on the fly' if encoding == 'gzip' else '.br files'
+        for name, (first, second, offline, transferred) in by_page.items():
+            print('%-24s %-8s %12.0f ms %12.0f ms %12.0f ms %14.0f B' % (host, name, first, second, offline,
+                                                                       transferred))
     for way, times in pasted.items():
         print('1 MB pasted into a11, Solve by %s: error box after %.0f ms (median of %d, slowest %.0f ms)'
               % (way, statistics.median(times), len(times), max(times)))

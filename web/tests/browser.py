@@ -67,9 +67,11 @@ def end_descendants(timeout=10):
 
 class Browser:
     """A served site in a fresh headless Chromium, in language `language`,
-    optionally a phone's screen: `device` is (width, height, scale, touch)."""
+    optionally a phone's screen: `device` is (width, height, scale, touch).
+    The site is SITE unless `site` names another folder; `encoding` is how
+    its server compresses (see serve.py)."""
 
-    def __init__(self, language='ru-RU', device=None):
+    def __init__(self, language='ru-RU', device=None, site=None, encoding='precompressed'):
         signal.signal(signal.SIGTERM, _end_on_signal)
         become_subreaper()
         self.server = None
@@ -77,7 +79,7 @@ class Browser:
         self.service = None
         self.profile = tempfile.mkdtemp(prefix='solve3-chromium-')
         try:
-            self.server = serve.Server(SITE)
+            self.server = serve.Server(site or SITE, encoding=encoding)
             options = webdriver.ChromeOptions()
             options.binary_location = '/usr/bin/chromium'
             for argument in ['--headless=new', '--no-sandbox', '--enable-unsafe-swiftshader',
@@ -135,6 +137,10 @@ class Browser:
     def open(self):
         """Loads the page and waits for the form's first frame."""
         self.driver.get(self.server.url)
+        self.started()
+
+    def started(self):
+        """Waits for the page being loaded to show the form's first frame."""
         self.wait(lambda: self.js('return !!(window.solve3 && solve3.solve3Shown)'),
                   message='the program did not start')
         self.wait(lambda: self.picture().getpixel((2, 2))[:3] == FORM_COLOUR,
