@@ -1,6 +1,6 @@
 #!/bin/sh
 # Installs the Debian packages that a make goal needs and that are missing.
-# Usage: tools/deps.sh GROUP...   (groups: build app test screen-reader bench fuzz package reproducible windows wine web docs)
+# Usage: tools/deps.sh GROUP...   (groups: build app test screen-reader bench fuzz package reproducible windows wine web docs chroot)
 set -eu
 
 packages=""
@@ -21,6 +21,8 @@ for group in "$@"; do
     # Linux program's start picture to compare with, the site's fonts and zip.
     web)     packages="$packages patch emscripten nodejs node-acorn qt6-base-dev-tools ninja-build dpkg-dev googletest chromium chromium-driver python3 python3-selenium python3-pil xvfb x11-utils imagemagick fonts-liberation fonts-urw-base35 zip unzip" ;;
     docs)    packages="$packages xvfb x11-utils xdotool imagemagick" ;;
+    # A Debian chroot of another release, made and entered by tools/debian-chroot.sh.
+    chroot)  packages="$packages debootstrap debian-archive-keyring util-linux git" ;;
     *) echo "tools/deps.sh: unknown group '$group'" >&2; exit 2 ;;
   esac
 done
