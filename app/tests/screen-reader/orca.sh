@@ -5,7 +5,10 @@
 # presses them, and what Orca says compared with what it should say.
 #   orca.sh PROGRAM SCRIPT
 # SCRIPT holds the steps: a line "== ACTION" (start, key KEYS, type TEXT), then
-# the lines Orca speaks for it, in order.
+# the lines Orca speaks for it, in order. Where Orca's versions word a line
+# differently, "@N " in front of a line keeps it for Orca N alone: a running
+# Orca takes the lines of the newest N not newer than itself, and the lines
+# without a version.
 # With SOLVE3_ORCA_RECORD=1 it prints what Orca says at each step instead of
 # comparing.
 # Exits 77 (skipped) where Orca or the session's servers are missing.
@@ -115,8 +118,12 @@ export SOLVE3_SPEECH_LOG=$work/speech.log
 : >"$SOLVE3_SPEECH_LOG"
 SPEECHD_ADDRESS=unix_socket:$work/speechd.sock LANG=ru_RU.UTF-8 LANGUAGE=ru LC_ALL=ru_RU.UTF-8 \
   LOCPATH=$work/locale orca -u "$work/orca" --debug-file="$work/orca-debug.txt" >"$work/orca.out" 2>&1 &
-# Ready once it listens to the registry and has said that it is on.
-started() { grep -q 'ORCA: Starting registry' "$work/orca-debug.txt" 2>/dev/null && test -s "$SOLVE3_SPEECH_LOG"; }
+# Ready once it listens to the registry (Orca 43 says «Starting registry»,
+# Orca 48 «Starting Atspi main event loop») and has said that it is on.
+started() {
+  grep -q -e 'ORCA: Starting registry' -e 'ORCA: Starting Atspi main event loop' "$work/orca-debug.txt" 2>/dev/null &&
+    test -s "$SOLVE3_SPEECH_LOG"
+}
 wait_for "Orca" started
 
 # What Orca spoke, one utterance a line: the text between the quotes, without
@@ -172,11 +179,25 @@ run_step() {
   fi
 }
 
+# The versions the script words lines for, and which of them this Orca takes.
+orca_version=$(/usr/bin/python3 -c 'from orca import orca_platform; print(orca_platform.version)')
+wording=
+for version in $(sed -n 's/^@\([0-9][0-9]*\) .*/\1/p' "$steps" | sort -n -u); do
+  [ "$version" -le "${orca_version%%.*}" ] && wording=$version
+done
+if grep -q '^@[0-9]' "$steps" && [ -z "$wording" ]; then
+  echo "FAIL: $(basename "$steps") has no wording for Orca $orca_version" >&2
+  exit 1
+fi
+
 step=
 : >"$work/expected"
 while IFS= read -r line; do
   case "$line" in
     '#'* | '') ;;
+    '@'[0-9]*)
+      if [ "${line%% *}" = "@$wording" ]; then printf '%s\n' "${line#* }" >>"$work/expected"; fi
+      ;;
     '== '*)
       run_step
       # Later steps would only time out on what this one left.
