@@ -46,9 +46,11 @@ package: build
 
 # Two `make package` and `make windows` runs from fresh clones of HEAD in two
 # temporary folders must give the same bytes: the .deb, the zip, the installer.
+# REPRODUCIBLE_GOALS=package checks the .deb alone.
+REPRODUCIBLE_GOALS ?= package windows
 reproducible:
 	@sh tools/deps.sh reproducible
-	sh packaging/reproducible.sh $(JOBS)
+	sh packaging/reproducible.sh $(JOBS) $(REPRODUCIBLE_GOALS)
 
 bench: deps
 	@sh tools/deps.sh bench
