@@ -1,9 +1,10 @@
 #!/bin/sh
 # The README's commands on another Debian release, as a newcomer there runs
 # them: in a chroot of that release (tools/debian-chroot.sh), a clean clone
-# of HEAD, `make test` and `make package`; then the package is installed with
-# apt, started from its menu entry under a private X server, ended with
-# «Выход» and removed. The package is left in build-SUITE/packages of this
+# of HEAD, `make test` and `make package`, and the package built twice more
+# from fresh clones must be the same bytes (make reproducible); then it is
+# installed with apt, started from its menu entry under a private X server,
+# ended with «Выход» and removed. The package is left in build-SUITE/packages of this
 # clone. Needs root, as debootstrap, mount and chroot do.
 #   test-debian.sh SUITE [JOBS]
 set -eu
@@ -30,11 +31,12 @@ mkdir -p "$chroot/build"
 git clone --quiet --no-hardlinks "$repo" "$clone"
 git -C "$clone" checkout --quiet --detach "$commit"
 
-echo "== $suite: make test and make package of $commit, JOBS=$JOBS"
+echo "== $suite: make test, make package and make reproducible of $commit, JOBS=$JOBS"
 in_chroot sh -euc '
   cd /build/solve3
   make test JOBS=$JOBS
   make package JOBS=$JOBS
+  make reproducible REPRODUCIBLE_GOALS=package JOBS=$JOBS
   set -- build/packages/*.deb
   echo "== installing $(basename "$1")"
   DEBIAN_FRONTEND=noninteractive apt-get -q -y install "./$1"
@@ -50,4 +52,4 @@ in_chroot sh -euc '
 mkdir -p "$repo/build-$suite/packages"
 rm -f "$repo/build-$suite/packages"/*.deb
 cp "$clone"/build/packages/*.deb "$repo/build-$suite/packages/"
-echo "Debian $suite: make test and make package pass; $(basename "$clone"/build/packages/*.deb) installs, starts from its menu entry and is removed"
+echo "Debian $suite: make test, make package and its reproducible check pass; $(basename "$clone"/build/packages/*.deb) installs, starts from its menu entry and is removed"
