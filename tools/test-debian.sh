@@ -39,14 +39,14 @@ in_chroot sh -euc '
   make reproducible REPRODUCIBLE_GOALS=package JOBS=$JOBS
   set -- build/packages/*.deb
   echo "== installing $(basename "$1")"
-  DEBIAN_FRONTEND=noninteractive apt-get -q -y install "./$1"
+  DEBIAN_FRONTEND=noninteractive apt-get -q -y -o Dpkg::Use-Pty=0 install "./$1"
   # As a desktop starts it: the menu entry names the command, found on PATH.
   entry=/usr/share/applications/org.solve3.Solve3.desktop
   exec_line=$(sed -n "s/^Exec=//p" "$entry" | sed "s/ *%[fFuUick]//g")
   program=$(command -v "$exec_line") || { echo "FAIL: $entry runs \"$exec_line\", which is not on PATH" >&2; exit 1; }
   echo "== starting $program from $entry"
   sh app/tests/exit-code.sh "$program"
-  DEBIAN_FRONTEND=noninteractive apt-get -q -y remove solve3
+  DEBIAN_FRONTEND=noninteractive apt-get -q -y -o Dpkg::Use-Pty=0 remove solve3
   ! command -v solve3 >/dev/null || { echo "FAIL: solve3 is still there after apt-get remove" >&2; exit 1; }
 '
 mkdir -p "$repo/build-$suite/packages"
