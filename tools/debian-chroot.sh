@@ -12,6 +12,10 @@
 #                      environment, in mount and PID namespaces of its own:
 #                      whatever way it ends, the kernel ends every process it
 #                      left and takes down every mount it made.
+#   chroot_stop        ends what in_chroot runs, if it still runs: for the
+#                      sourcing script's trap on INT and TERM, which a shell
+#                      would otherwise only run once the chroot's work is done
+#                      trap 'trap "" INT TERM; chroot_stop; exit 1' INT TERM
 # Needs root, debootstrap and Debian's archive keyring (tools/deps.sh chroot).
 
 chroot_step() { echo "debian-chroot: $*" >&2; }
@@ -106,6 +110,8 @@ EOF
 # tmpfs each run.
 in_chroot() {
   cp /etc/resolv.conf "$chroot/etc/resolv.conf"
+  # In the background, so that a signal to this shell reaches its trap at
+  # once; unshare's end takes the namespaces' first process with it.
   unshare --mount --pid --fork --kill-child --propagation private sh -euc '
     root=$1
     shift
@@ -119,5 +125,15 @@ in_chroot() {
     mount -t tmpfs -o mode=1777 tmpfs "$root/tmp"
     exec chroot "$root" /usr/bin/env -i PATH=/usr/local/sbin:/usr/local/bin:/usr/sbin:/usr/bin:/sbin:/bin \
       HOME=/root LANG=C.UTF-8 TERM=dumb ${JOBS:+JOBS=$JOBS} ${CI:+CI=$CI} "$@"
-  ' in_chroot "$chroot" "$@"
+  ' in_chroot "$chroot" "$@" &
+  in_chroot_pid=$!
+  wait "$in_chroot_pid"
+}
+
+chroot_stop() {
+  if [ -n "${in_chroot_pid:-}" ]; then
+    kill "$in_chroot_pid" 2>/dev/null || true
+    wait "$in_chroot_pid" 2>/dev/null || true
+  fi
+  in_chroot_pid=
 }

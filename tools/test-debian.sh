@@ -20,12 +20,13 @@ if [ -n "$(git -C "$repo" status --porcelain --untracked-files=no)" ]; then
 fi
 
 . "$repo/tools/debian-chroot.sh"
+# The clone lives in the chroot for the run only, pass or fail.
+clone=
+trap '[ -z "$clone" ] || rm -rf "$clone"' EXIT
+trap 'trap "" INT TERM; chroot_stop; exit 1' INT TERM
 use_chroot "$suite"
 
-# The clone lives in the chroot for the run only, pass or fail.
 clone=$chroot/build/solve3
-trap 'rm -rf "$clone"' EXIT
-trap 'trap "" INT TERM; exit 1' INT TERM
 rm -rf "$clone"
 mkdir -p "$chroot/build"
 git clone --quiet --no-hardlinks "$repo" "$clone"
