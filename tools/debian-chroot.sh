@@ -130,9 +130,11 @@ in_chroot() {
   wait "$in_chroot_pid"
 }
 
+# unshare waits out INT and TERM for its child to act on: a kill ends it,
+# and with it the namespaces' first process.
 chroot_stop() {
   if [ -n "${in_chroot_pid:-}" ]; then
-    kill "$in_chroot_pid" 2>/dev/null || true
+    kill -KILL "$in_chroot_pid" 2>/dev/null || true
     wait "$in_chroot_pid" 2>/dev/null || true
   fi
   in_chroot_pid=
