@@ -25,7 +25,7 @@ chroot_step() { echo "debian-chroot: $*" >&2; }
 debian_mirror() {
   {
     for f in /etc/apt/sources.list.d/*.sources; do
-      [ -f "$f" ] && awk -v want="$1" '
+      [ -f "$f" ] && awk '
         /^URIs:/ { uri = $2 }
         /^Suites:/ { security = ($0 ~ /-security/) }
         /^$/ { if (uri != "") print uri, security; uri = "" }
@@ -49,10 +49,23 @@ use_chroot() {
   # rest is the project's own tools/deps.sh to install, as on a newcomer's
   # machine.
   chroot_include=make
+  # The chroot's own apt sources: its release, its updates and its security
+  # updates, from the same mirrors.
+  chroot_sources="Types: deb
+URIs: $mirror
+Suites: $chroot_suite $chroot_suite-updates
+Components: main
+Signed-By: /usr/share/keyrings/debian-archive-keyring.gpg
+
+Types: deb
+URIs: $security
+Suites: $chroot_suite-security
+Components: main
+Signed-By: /usr/share/keyrings/debian-archive-keyring.gpg"
   # Named by what the tree is made from, so that a change of any of it makes
   # a new one beside the old instead of reusing it.
-  key=$( (echo "$chroot_suite minbase $mirror $security $chroot_include"; dpkg-query -W -f='${Version}' debootstrap) |
-         sha256sum | cut -c1-12)
+  key=$( (echo "$chroot_suite minbase $chroot_include"; echo "$chroot_sources"
+          dpkg-query -W -f='${Version}' debootstrap) | sha256sum | cut -c1-12)
   chroot_dir=${XDG_CACHE_HOME:-$HOME/.cache}/solve3/chroot-$chroot_suite-$key
   chroot=$chroot_dir/root
   mkdir -p "$chroot_dir"
@@ -72,19 +85,7 @@ use_chroot() {
       chroot_step "debootstrap failed; its log is $chroot_dir/debootstrap.log"
       return 1
     fi
-    cat >"$chroot_dir/root.part/etc/apt/sources.list.d/debian.sources" <<EOF
-Types: deb
-URIs: $mirror
-Suites: $chroot_suite $chroot_suite-updates
-Components: main
-Signed-By: /usr/share/keyrings/debian-archive-keyring.gpg
-
-Types: deb
-URIs: $security
-Suites: $chroot_suite-security
-Components: main
-Signed-By: /usr/share/keyrings/debian-archive-keyring.gpg
-EOF
+    printf '%s\n' "$chroot_sources" >"$chroot_dir/root.part/etc/apt/sources.list.d/debian.sources"
     rm -f "$chroot_dir/root.part/etc/apt/sources.list"
     # Package scripts start no service in the chroot (invoke-rc.d asks this
     # first); a service started there would outlive the run.
