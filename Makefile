@@ -20,7 +20,7 @@ endif
 
 CMAKE_FLAGS = -DCMAKE_BUILD_TYPE=$(BUILD_TYPE) $(SANITIZE_FLAGS)
 
-.PHONY: all deps run test bench soak build fuzz package reproducible windows test-windows web serve-web test-web bench-web
+.PHONY: all deps run test bench soak build fuzz package reproducible windows test-windows web serve-web test-web bench-web test-debian13
 
 all: build
 
@@ -46,9 +46,11 @@ package: build
 
 # Two `make package` and `make windows` runs from fresh clones of HEAD in two
 # temporary folders must give the same bytes: the .deb, the zip, the installer.
+# REPRODUCIBLE_GOALS=package checks the .deb alone.
+REPRODUCIBLE_GOALS ?= package windows
 reproducible:
 	@sh tools/deps.sh reproducible
-	sh packaging/reproducible.sh $(JOBS)
+	sh packaging/reproducible.sh $(JOBS) $(REPRODUCIBLE_GOALS)
 
 bench: deps
 	@sh tools/deps.sh bench
@@ -157,3 +159,11 @@ bench-web: web
 	cmake -S . -B $(WEB_BUILD_DIR) -DSOLVE3_BUILD_WEB_BENCH=ON
 	cmake --build $(WEB_BUILD_DIR) -j $(JOBS)
 	/usr/bin/python3 bench/web/startup.py $(WEB_BUILD_DIR)/bench-site
+
+# `make test` and `make package` of HEAD on Debian 13, in a chroot that
+# tools/debian-chroot.sh makes once per machine in the cache outside the
+# clone; the package is installed there and started from its menu entry, and
+# left in build-trixie/packages. Needs root.
+test-debian13:
+	@sh tools/deps.sh chroot
+	sh tools/test-debian.sh trixie $(JOBS)

@@ -8,10 +8,13 @@
 # the time zone. SOURCE_DATE_EPOCH is left unset, so that both builds take
 # their time from the commit as a builder's would. Both Windows builds use
 # the machine's one build of Qt for Windows (tools/build-qt-windows.sh).
-#   reproducible.sh [JOBS]
+# GOALS, "package windows" unless given, says which of the two to build.
+#   reproducible.sh [JOBS [GOAL...]]
 set -eu
 repo=$(cd "$(dirname "$0")/.." && pwd)
 jobs=${1:-$(nproc 2>/dev/null || echo 2)}
+[ $# -gt 0 ] && shift
+goals=${*:-package windows}
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 trap 'trap "" INT TERM; exit 1' INT TERM
@@ -36,14 +39,16 @@ build() {
   git clone --quiet "$repo" "$1"
   [ "$(git -C "$1" rev-parse HEAD)" = "$commit" ] || fail "the clone in $1 is not at $commit"
   mkdir "$1/out"
-  for goal in package windows; do
+  for goal in $goals; do
     echo "== make $goal of $commit in $1 (umask $2, TZ=$3)"
     (umask "$2" && TZ=$3 make -C "$1" "$goal" JOBS="$jobs") >"$1.$goal.log" 2>&1 \
       || { tail -n 40 "$1.$goal.log" >&2; fail "make $goal failed in $1; its log is above"; }
+    case "$goal" in
+      package) one "$1/build/packages" '*.deb' ;;
+      windows) one "$1/build-windows/packages" '*.zip'; one "$1/build-windows/packages" '*.exe' ;;
+      *) fail "no package to compare from make $goal" ;;
+    esac
   done
-  one "$1/build/packages" '*.deb'
-  one "$1/build-windows/packages" '*.zip'
-  one "$1/build-windows/packages" '*.exe'
 }
 
 first=$work/one
@@ -71,4 +76,4 @@ for package in "$first"/out/*; do
   fi
 done
 [ "$differ" -eq 0 ] || exit 1
-echo "The three packages of $commit are the same bytes from both builds"
+echo "The packages of $commit ($(cd "$first/out" && echo *)) are the same bytes from both builds"

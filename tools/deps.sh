@@ -1,7 +1,21 @@
 #!/bin/sh
 # Installs the Debian packages that a make goal needs and that are missing.
-# Usage: tools/deps.sh GROUP...   (groups: build app test screen-reader bench fuzz package reproducible windows wine web docs)
+# Usage: tools/deps.sh GROUP...   (groups: build app test screen-reader bench fuzz package reproducible windows wine web docs chroot)
 set -eu
+
+# The sanitizer and fuzzer run-times of the release's own clang, whose
+# version is the release's: 14 on Debian 12, 19 on Debian 13; elsewhere the
+# one that the release's clang package depends on.
+clang_runtime() {
+  codename=$(. /etc/os-release && echo "${VERSION_CODENAME:-}")
+  case "$codename" in
+    bookworm) version=14 ;;
+    trixie) version=19 ;;
+    *) version=$(apt-cache depends clang 2>/dev/null | sed -n 's/^ *Depends: clang-\([0-9][0-9]*\)$/\1/p' | head -n 1) ;;
+  esac
+  [ -n "$version" ] || { echo "tools/deps.sh: cannot tell which clang this release has" >&2; exit 1; }
+  echo "libclang-rt-$version-dev"
+}
 
 packages=""
 for group in "$@"; do
@@ -11,7 +25,8 @@ for group in "$@"; do
     test)    packages="$packages googletest libgtest-dev libgmock-dev desktop-file-utils appstream dpkg-dev file xvfb x11-utils xauth locales xdotool lintian devscripts groff-base mandoc git" ;;
     screen-reader) packages="$packages orca speech-dispatcher speech-dispatcher-audio-plugins speech-dispatcher-espeak-ng espeak-ng python3-speechd python3-pyatspi gir1.2-atspi-2.0 gir1.2-gtk-3.0 gir1.2-wnck-3.0 at-spi2-core dbus-daemon dbus-bin openbox xdotool x11-utils xvfb locales util-linux" ;;
     bench)   packages="$packages libbenchmark-dev xvfb x11-utils libx11-dev python3" ;;
-    fuzz)    packages="$packages clang libclang-rt-14-dev" ;;
+    # llvm: the symbolizer that names the functions and lines of a fault's stack.
+    fuzz)    packages="$packages clang $(clang_runtime) llvm" ;;
     package) packages="$packages dpkg-dev file git" ;;
     reproducible) packages="$packages git diffoscope-minimal" ;;
     windows) packages="$packages g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix qt6-base-dev-tools ninja-build dpkg-dev nsis zip" ;;
@@ -22,6 +37,8 @@ for group in "$@"; do
     # glyphs shown), its brotli and gzip files and its zip.
     web)     packages="$packages patch brotli python3-fonttools emscripten nodejs node-acorn qt6-base-dev-tools ninja-build dpkg-dev googletest chromium chromium-driver python3 python3-selenium python3-pil xvfb x11-utils imagemagick fonts-liberation fonts-urw-base35 zip unzip" ;;
     docs)    packages="$packages xvfb x11-utils xdotool imagemagick" ;;
+    # A Debian chroot of another release, made and entered by tools/debian-chroot.sh.
+    chroot)  packages="$packages debootstrap debian-archive-keyring util-linux git" ;;
     *) echo "tools/deps.sh: unknown group '$group'" >&2; exit 2 ;;
   esac
 done

@@ -3,19 +3,29 @@
 # informational tags are shown and let through; with "hardened", all but the
 # hardening ones: the program is built as every Debian package is, so none
 # may show. Tags the package has reason to carry are overridden, with the
-# reason, in the override file it ships.
+# reason, in the override file it ships. lintian's report of a failed
+# AppStream validation does not say what failed: where it is overridden, the
+# packaged description is held to the one finding the override is for.
 #   lintian.sh PACKAGE_DIR [hardened]
 set -eu
+here=$(cd "$(dirname "$0")" && pwd)
 hardened=${2:-}
 set -- "$1"/*.deb
-report=$(mktemp)
-trap 'rm -f "$report"' EXIT
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+report=$work/report
 status=0
-lintian --fail-on error,warning --display-info --tag-display-limit 0 "$1" >"$report" 2>&1 || status=$?
+lintian --fail-on error,warning --display-info --show-overrides --tag-display-limit 0 "$1" >"$report" 2>&1 || status=$?
 cat "$report"
 [ "$status" -eq 0 ] || exit "$status"
 if [ -n "$hardened" ] && grep -q ' hardening-' "$report"; then
   echo "FAIL: lintian finds the program built without a hardening flag" >&2
   exit 1
+fi
+if grep -q '^O: [^ ]* appstream-metadata-validation-failed' "$report"; then
+  dpkg-deb -x "$1" "$work/root"
+  for metainfo in "$work"/root/usr/share/metainfo/*.xml; do
+    sh "$here/metainfo.sh" "$metainfo"
+  done
 fi
 echo "lintian: no errors, warnings or hardening tags in $(basename "$1")"

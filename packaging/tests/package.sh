@@ -23,7 +23,7 @@ for path in usr/bin/solve3 \
             "usr/share/icons/hicolor/32x32/apps/$id.png" \
             usr/share/man/man1/solve3.1.gz \
             usr/share/doc/solve3/copyright \
-            usr/share/doc/solve3/changelog.gz; do
+            usr/share/doc/solve3/changelog.Debian.gz; do
   [ -f "$root/$path" ] || fail "the package lacks /$path"
 done
 [ -x "$root/usr/bin/solve3" ] || fail "/usr/bin/solve3 is not executable"
@@ -31,7 +31,7 @@ file "$root/usr/share/icons/hicolor/32x32/apps/$id.png" | grep -q 'PNG image dat
   || fail "the theme icon is not a 32x32 PNG"
 dpkg-deb -f "$deb" Depends | grep -q 'libqt6widgets6' \
   || fail "the package's dependencies do not name Qt 6 Widgets: $(dpkg-deb -f "$deb" Depends)"
-dpkg-deb -f "$deb" Depends | grep -Eq 'qt6-base-abi \(= [0-9.]+\)' \
+dpkg-deb -f "$deb" Depends | grep -Eq 'qt6-base(-private)?-abi \(= [0-9.]+\)' \
   || fail "the package's dependencies do not pin Qt's private ABI: $(dpkg-deb -f "$deb" Depends)"
 
 # Started from the unpacked tree on the offscreen platform, it comes up and

@@ -5,7 +5,11 @@
 # presses them, and what Orca says compared with what it should say.
 #   orca.sh PROGRAM SCRIPT
 # SCRIPT holds the steps: a line "== ACTION" (start, key KEYS, type TEXT), then
-# the lines Orca speaks for it, in order.
+# the lines Orca speaks for it, in order. Where Orca's versions word a line
+# differently, "@N " in front of a line keeps it for Orca N alone: a running
+# Orca takes the lines of the newest N not newer than itself, and the lines
+# without a version. "@N? " marks a line that Orca N may leave out, as it does
+# where a loaded machine has it process events in another order.
 # With SOLVE3_ORCA_RECORD=1 it prints what Orca says at each step instead of
 # comparing.
 # Exits 77 (skipped) where Orca or the session's servers are missing.
@@ -116,8 +120,12 @@ export SOLVE3_SPEECH_LOG=$work/speech.log
 : >"$SOLVE3_SPEECH_LOG"
 SPEECHD_ADDRESS=unix_socket:$work/speechd.sock LANG=ru_RU.UTF-8 LANGUAGE=ru LC_ALL=ru_RU.UTF-8 \
   LOCPATH=$work/locale orca -u "$work/orca" --debug-file="$work/orca-debug.txt" >"$work/orca.out" 2>&1 &
-# Ready once it listens to the registry and has said that it is on.
-started() { grep -q 'ORCA: Starting registry' "$work/orca-debug.txt" 2>/dev/null && test -s "$SOLVE3_SPEECH_LOG"; }
+# Ready once it listens to the registry (Orca 43 says «Starting registry»,
+# Orca 48 «Starting Atspi main event loop») and has said that it is on.
+started() {
+  grep -q -e 'ORCA: Starting registry' -e 'ORCA: Starting Atspi main event loop' "$work/orca-debug.txt" 2>/dev/null &&
+    test -s "$SOLVE3_SPEECH_LOG"
+}
 wait_for "Orca" started
 
 # What Orca spoke, one utterance a line: the text between the quotes, without
@@ -145,8 +153,40 @@ said_through() {
   [ -n "$through" ] && head -n "$through" "$work/new" >"$work/said"
 }
 
+# Whether what Orca said ($work/said) is what it should say ($work/expected:
+# each line "= TEXT", or "? TEXT" for one it may leave out). A line it may
+# leave out that it has not said is not given up on: on a loaded machine it
+# can come steps later, between other lines. So it goes to $work/carry, and a
+# carried line that comes in a later step is taken out of that step's lines
+# first, where the step itself does not ask for it.
+matches() {
+  { sed 's/^/C /' "$work/carry"; sed 's/^/E/' "$work/expected"; sed 's/^/S /' "$work/said"; } | awk '
+    /^C / { c++; carried[c] = substr($0, 3); next }
+    /^E/ { n++; optional[n] = substr($0, 2, 1) == "?"; text[n] = substr($0, 4); asked[text[n]]++; next }
+    { m++; said[m] = substr($0, 3); times[said[m]]++ }
+    END {
+      for (k = 1; k <= c; k++) {
+        if (times[carried[k]] > asked[carried[k]] + 0) {
+          for (j = 1; said[j] != carried[k]; j++) ;
+          for (; j < m; j++) said[j] = said[j + 1]
+          delete said[m--]; times[carried[k]]--
+        } else {
+          print carried[k]
+        }
+      }
+      j = 1
+      for (i = 1; i <= n; i++) {
+        if (j <= m && said[j] == text[i]) j++
+        else if (optional[i]) print text[i]
+        else exit 1
+      }
+      if (j <= m) exit 1
+    }' >"$work/carry.next"
+}
+
 failed=0
 heard=0
+: >"$work/carry"
 run_step() {
   [ -n "$step" ] || return 0
   act "$step"
@@ -159,25 +199,48 @@ run_step() {
     heard=$count
     return 0
   fi
-  last=$(tail -n 1 "$work/expected")
-  [ -n "$last" ] || { echo "orca.sh: step '$step' lists nothing to hear" >&2; exit 2; }
+  last=$(sed -n 's/^= //p' "$work/expected" | tail -n 1)
+  [ -n "$last" ] || { echo "orca.sh: step '$step' lists nothing Orca must say" >&2; exit 2; }
   if wait_for "«$last» after '$step'" said_through "$heard" "$last"; then
     heard=$((heard + $(wc -l <"$work/said")))
   else
     spoken | tail -n +$((heard + 1)) >"$work/said"
   fi
-  if ! cmp -s "$work/expected" "$work/said"; then
-    echo "FAIL: after '$step' Orca said:" >&2
-    diff -u "$work/expected" "$work/said" | tail -n +3 >&2 || true
+  if matches; then
+    mv "$work/carry.next" "$work/carry"
+  else
+    echo "FAIL: after '$step' Orca said (a line behind «? » it may leave out):" >&2
+    sed 's/^= //' "$work/expected" | diff -u - "$work/said" | tail -n +3 >&2 || true
+    if [ -s "$work/carry" ]; then
+      echo "and from earlier steps it may yet say, or leave out:" >&2
+      cat "$work/carry" >&2
+    fi
     failed=1
   fi
 }
+
+# The versions the script words lines for, and which of them this Orca takes.
+orca_version=$(/usr/bin/python3 -c 'from orca import orca_platform; print(orca_platform.version)')
+wording=
+for version in $(sed -n 's/^@\([0-9][0-9]*\)?\{0,1\} .*/\1/p' "$steps" | sort -n -u); do
+  [ "$version" -le "${orca_version%%.*}" ] && wording=$version
+done
+if grep -q '^@[0-9]' "$steps" && [ -z "$wording" ]; then
+  echo "FAIL: $(basename "$steps") has no wording for Orca $orca_version" >&2
+  exit 1
+fi
 
 step=
 : >"$work/expected"
 while IFS= read -r line; do
   case "$line" in
     '#'* | '') ;;
+    '@'[0-9]*)
+      case "${line%% *}" in
+        "@$wording") printf '= %s\n' "${line#* }" >>"$work/expected" ;;
+        "@$wording?") printf '? %s\n' "${line#* }" >>"$work/expected" ;;
+      esac
+      ;;
     '== '*)
       run_step
       # Later steps would only time out on what this one left.
@@ -185,7 +248,7 @@ while IFS= read -r line; do
       step=${line#== }
       : >"$work/expected"
       ;;
-    *) printf '%s\n' "$line" >>"$work/expected" ;;
+    *) printf '= %s\n' "$line" >>"$work/expected" ;;
   esac
 done <"$steps"
 [ "$failed" -ne 0 ] || run_step
