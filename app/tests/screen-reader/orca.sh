@@ -5,7 +5,8 @@
 # presses them, and what Orca says compared with what it should say.
 #   orca.sh PROGRAM SCRIPT
 # SCRIPT holds the steps: a line "== ACTION" (start, key KEYS, type TEXT), then
-# the lines Orca speaks for it, in order. Where Orca's versions word a line
+# the lines Orca speaks for it, in order; or "== until NAME = TEXT", which
+# says nothing and waits until the text object NAME holds TEXT. Where Orca's versions word a line
 # differently, "@N " in front of a line keeps it for Orca N alone: a running
 # Orca takes the lines of the newest N not newer than itself, and the lines
 # without a version. "@N? " marks a line that Orca N may leave out, as it does
@@ -142,6 +143,11 @@ act() {
       ;;
     key\ *) xdotool key --clearmodifiers ${1#key } ;;
     type\ *) xdotool type --delay 50 -- "${1#type }" ;;
+    until\ *)
+      until=${1#until }
+      wait_for "«${until#* = }» in «${until%% = *}»" \
+        /usr/bin/python3 "$here/accessible-text.py" "${until%% = *}" "${until#* = }"
+      ;;
     *) echo "orca.sh: unknown step '$1'" >&2; return 2 ;;
   esac
 }
@@ -189,7 +195,8 @@ heard=0
 : >"$work/carry"
 run_step() {
   [ -n "$step" ] || return 0
-  act "$step"
+  act "$step" || { failed=1; return 0; }
+  case "$step" in until\ *) return 0 ;; esac
   if [ -n "${SOLVE3_ORCA_RECORD:-}" ]; then
     # Recording only: the speech ends when nothing new comes for 3 s.
     count=-1
