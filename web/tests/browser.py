@@ -197,6 +197,36 @@ class Browser:
                   message='the solve button was not pressed')
         self.js('return new Promise((done) => setTimeout(done, 0))')
 
+    def accessibility_tree(self):
+        """What the browser hands to screen readers, in the page's order: a
+        (depth, role, name, value, description) row for each node that says
+        something, leaving out the text inside a box, a button, a heading or
+        a paragraph, which their own row carries; and which row has the focus."""
+        nodes = self.cdp('Accessibility.getFullAXTree')['nodes']
+        by_id = {node['nodeId']: node for node in nodes}
+        rows, focused = [], None
+
+        def value(node, field):
+            return node.get(field, {}).get('value') or ''
+
+        def walk(node_id, depth):
+            nonlocal focused
+            node = by_id[node_id]
+            role = value(node, 'role')
+            if not node.get('ignored') and role not in ('generic', 'none', 'InlineTextBox', 'RootWebArea', 'main'):
+                properties = {p['name']: p['value'].get('value') for p in node.get('properties', [])}
+                if properties.get('focused'):
+                    focused = len(rows)
+                rows.append((depth, role, value(node, 'name'), value(node, 'value'), value(node, 'description')))
+                if role in ('textbox', 'button', 'heading', 'paragraph', 'StaticText'):
+                    return
+                depth += 1
+            for child in node.get('childIds', []):
+                walk(child, depth)
+
+        walk(nodes[0]['nodeId'], 0)
+        return rows, (rows[focused] if focused is not None else None)
+
     def box(self):
         return self.wait(lambda: self.shown().get('box'), message='no error box')
 
