@@ -141,7 +141,10 @@ val State() {
     QAccessibleInterface* node = QAccessible::queryAccessibleInterface(box);
     shown.set("caption", box->windowTitle().toStdString());
     shown.set("text", box->text().toStdString());
-    shown.set("rect", Rect(node->rect()));
+    // From the form's corner, where the page's elements start: the form
+    // moves to the canvas's corner only once it is shown.
+    const QPoint corner = MainForm() ? MainForm()->mapToGlobal(QPoint(0, 0)) : QPoint();
+    shown.set("rect", Rect(node->rect().translated(-corner)));
     const QList<QAbstractButton*> buttons = box->buttons();
     shown.set("button", buttons.isEmpty() ? std::string() : buttons.first()->text().remove(u'&').toStdString());
     state.set("box", shown);

@@ -172,7 +172,7 @@ window.solve3Mirror = function (form, module) {
     box.setAttribute('aria-modal', 'true');
     box.setAttribute('aria-labelledby', 'mirror-box-caption');
     box.setAttribute('aria-describedby', 'mirror-box-text');
-    place(box, shown.rect, origin);
+    place(box, shown.rect, [0, 0]);
     const caption = document.createElement('span');
     caption.id = 'mirror-box-caption';
     caption.textContent = shown.caption;

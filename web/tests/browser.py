@@ -67,15 +67,17 @@ def end_descendants(timeout=10):
 
 class Browser:
     """A served site in a fresh headless Chromium, in language `language`,
-    optionally a phone's screen: `device` is (width, height, scale, touch)."""
+    optionally a phone's screen: `device` is (width, height, scale, touch);
+    `user_agent` is (user agent, navigator.platform) when not Chromium's own."""
 
-    def __init__(self, language='ru-RU', device=None):
+    def __init__(self, language='ru-RU', device=None, user_agent=None):
         signal.signal(signal.SIGTERM, _end_on_signal)
         become_subreaper()
         self.server = None
         self.driver = None
         self.service = None
         self.profile = tempfile.mkdtemp(prefix='solve3-chromium-')
+        self.user_agent = user_agent
         try:
             self.server = serve.Server(SITE)
             options = webdriver.ChromeOptions()
@@ -121,8 +123,13 @@ class Browser:
     def set_language(self, language):
         """What the page reads as the browser's languages from now on."""
         self.cdp('Emulation.setLocaleOverride', locale=language)
-        user_agent = self.driver.execute_script('return navigator.userAgent')
-        self.cdp('Emulation.setUserAgentOverride', userAgent=user_agent, acceptLanguage=language)
+        if self.user_agent:
+            user_agent, platform = self.user_agent
+            self.cdp('Emulation.setUserAgentOverride', userAgent=user_agent, acceptLanguage=language,
+                     platform=platform)
+        else:
+            user_agent = self.driver.execute_script('return navigator.userAgent')
+            self.cdp('Emulation.setUserAgentOverride', userAgent=user_agent, acceptLanguage=language)
 
     def wait(self, condition, timeout=TIMEOUT, message=''):
         return WebDriverWait(self.driver, timeout, poll_frequency=0.05).until(lambda driver: condition(), message)
@@ -239,12 +246,13 @@ class BrowserTest(unittest.TestCase):
     """One browser for the class; each test opens the program afresh."""
     language = 'ru-RU'
     device = None
+    user_agent = None
 
     @classmethod
     def setUpClass(cls):
         if not SITE:
             raise unittest.SkipTest('SOLVE3_SITE names no built site')
-        cls.browser = Browser(cls.language, cls.device)
+        cls.browser = Browser(cls.language, cls.device, cls.user_agent)
 
     @classmethod
     def tearDownClass(cls):
