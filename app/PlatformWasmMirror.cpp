@@ -146,7 +146,10 @@ val State() {
     const QPoint corner = MainForm() ? MainForm()->mapToGlobal(QPoint(0, 0)) : QPoint();
     shown.set("rect", Rect(node->rect().translated(-corner)));
     const QList<QAbstractButton*> buttons = box->buttons();
-    shown.set("button", buttons.isEmpty() ? std::string() : buttons.first()->text().remove(u'&').toStdString());
+    if (!buttons.isEmpty()) {
+      shown.set("button", buttons.first()->text().remove(u'&').toStdString());
+      shown.set("buttonRect", Rect(QRect(buttons.first()->mapTo(box, QPoint(0, 0)), buttons.first()->size())));
+    }
     state.set("box", shown);
   }
   return state;

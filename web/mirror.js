@@ -173,7 +173,8 @@ window.solve3Mirror = function (form, module) {
     box.setAttribute('aria-labelledby', 'mirror-box-caption');
     box.setAttribute('aria-describedby', 'mirror-box-text');
     place(box, shown.rect, [0, 0]);
-    const caption = document.createElement('span');
+    // The box's caption heads the page while the form behind it is out of reach.
+    const caption = document.createElement('h1');
     caption.id = 'mirror-box-caption';
     caption.textContent = shown.caption;
     const text = document.createElement('p');
@@ -182,6 +183,7 @@ window.solve3Mirror = function (form, module) {
     const button = document.createElement('button');
     button.type = 'button';
     button.textContent = shown.button;
+    if (shown.buttonRect) place(button, shown.buttonRect, [0, 0]);
     button.addEventListener('click', () => { module.solve3Press('box'); followForm(); });
     box.append(caption, text, button);
     controls.inert = true;

@@ -2,6 +2,8 @@
 """The form as a screen reader gets it in the browser: the page's
 accessibility tree, read through the DevTools protocol as the browser hands it
 to screen readers, while the form is driven from the keyboard."""
+import json
+import os
 import unittest
 
 from selenium.common.exceptions import TimeoutException
@@ -94,11 +96,42 @@ class AccessibilityTreeTest(BrowserTest):
         ok = (1, 'button', 'OK', '', '')
         # The form behind it is out of the tree while the box is open.
         self.tree_is([(0, 'status', '', '', ''), (0, 'alertdialog', TITLE, '', message),
-                      (1, 'StaticText', TITLE, '', ''), (1, 'paragraph', '', '', ''), ok],
+                      (1, 'heading', TITLE, '', ''), (1, 'paragraph', '', '', ''), ok],
                      ok, 'with the error box open')
         self.browser.keys(Keys.ENTER)
         self.tree_is(START, (0, 'button', 'Решить Крамером', '', ''), 'after the box')
         self.assertFalse(self.browser.shown().get('box'))
+
+
+# axe-core, as `make test-web` installs it from the npm registry (web/tests/axe).
+AXE = os.path.join(os.path.dirname(os.path.abspath(__file__)), 'axe', 'node_modules', 'axe-core', 'axe.min.js')
+
+
+class AxeTest(BrowserTest):
+    """axe-core's rules on the page as a user meets it: at start, after a
+    solve, with the error box open."""
+
+    def violations(self):
+        if not hasattr(self, 'axe'):
+            with open(AXE, encoding='utf-8') as source:
+                type(self).axe = source.read()
+        self.browser.js(self.axe)
+        found = self.browser.driver.execute_async_script(
+            'const done = arguments[arguments.length - 1];'
+            'axe.run(document).then((r) => done(JSON.stringify(r.violations)), (e) => done(String(e)));')
+        return [(v['id'], v['impact'], [node['target'] for node in v['nodes']]) for v in json.loads(found)]
+
+    def test_no_violations(self):
+        self.assertEqual(self.violations(), [], 'at start')
+        self.browser.fill_matrix(EXAMPLE)
+        self.browser.click('Button1')
+        self.browser.wait(lambda: self.browser.texts('X1') == ['X1=2'])
+        self.assertEqual(self.violations(), [], 'after the worked example')
+        self.browser.open()
+        self.browser.click('Button1')
+        self.browser.box()
+        self.browser.wait(lambda: self.browser.js('return !!document.querySelector("[role=alertdialog]")'))
+        self.assertEqual(self.violations(), [], 'with the error box open')
 
 
 if __name__ == '__main__':
