@@ -1,6 +1,6 @@
 // The form in the page's own elements, laid over the canvas where Qt draws
 // each control: a text box over each box, a button over each button, the
-// texts, and the error box as an alert dialog while one is open. Screen
+// texts, and the error box as a modal dialog while one is open. Screen
 // readers read these, taps and clicks land on them, and phone keyboards type
 // into them; what they hold goes on to the form's boxes, and what the form
 // changes by itself (a solve, the focus after Tab or after the error box,
@@ -165,36 +165,56 @@ window.solve3Mirror = function (form, module) {
     if (layer.contains(event.target)) event.stopPropagation();
   }, true));
 
+  // The error box's element is there from the start, hidden, and is a modal
+  // dialog rather than an alert dialog: Orca reads a dialog once, as the
+  // focus enters it, but reads an alert dialog that appears (added or shown)
+  // three times over, twice as an alert and once as the focus's place.
+  const dialog = document.createElement('div');
+  dialog.className = 'box';
+  dialog.hidden = true;
+  dialog.setAttribute('role', 'dialog');
+  dialog.setAttribute('aria-modal', 'true');
+  dialog.setAttribute('aria-labelledby', 'mirror-box-caption');
+  dialog.setAttribute('aria-describedby', 'mirror-box-text');
+  // The box's caption heads the page while the form behind it is out of reach.
+  const caption = document.createElement('h1');
+  caption.id = 'mirror-box-caption';
+  const message = document.createElement('p');
+  message.id = 'mirror-box-text';
+  const ok = document.createElement('button');
+  ok.type = 'button';
+  ok.addEventListener('click', () => { module.solve3Press('box'); followForm(); });
+  dialog.append(caption, message, ok);
+  layer.append(dialog);
+
+  // While the box is open the form is out of reach of taps, clicks and Tab;
+  // screen readers are told the box is modal. Neither inert nor hidden from
+  // screen readers: with either, Orca says nothing of the box as it opens or
+  // of the form's focus once it closes.
+  function block(blocked) {
+    controls.classList.toggle('blocked', blocked);
+    controls.querySelectorAll('input, button').forEach((element) => {
+      if (blocked) element.tabIndex = -1;
+      else element.removeAttribute('tabindex');
+    });
+  }
+
   function openBox(shown) {
-    box = document.createElement('div');
-    box.className = 'box';
-    box.setAttribute('role', 'alertdialog');
-    box.setAttribute('aria-modal', 'true');
-    box.setAttribute('aria-labelledby', 'mirror-box-caption');
-    box.setAttribute('aria-describedby', 'mirror-box-text');
-    place(box, shown.rect, [0, 0]);
-    // The box's caption heads the page while the form behind it is out of reach.
-    const caption = document.createElement('h1');
-    caption.id = 'mirror-box-caption';
+    box = dialog;
+    place(dialog, shown.rect, [0, 0]);
     caption.textContent = shown.caption;
-    const text = document.createElement('p');
-    text.id = 'mirror-box-text';
-    text.textContent = shown.text;
-    const button = document.createElement('button');
-    button.type = 'button';
-    button.textContent = shown.button;
-    if (shown.buttonRect) place(button, shown.buttonRect, [0, 0]);
-    button.addEventListener('click', () => { module.solve3Press('box'); followForm(); });
-    box.append(caption, text, button);
-    controls.inert = true;
-    layer.append(box);
-    button.focus();
+    message.textContent = shown.text;
+    ok.textContent = shown.button;
+    if (shown.buttonRect) place(ok, shown.buttonRect, [0, 0]);
+    dialog.hidden = false;
+    ok.focus();
+    block(true);
   }
 
   function closeBox() {
-    box.remove();
+    dialog.hidden = true;
     box = null;
-    controls.inert = false;
+    block(false);
   }
 
   // After a solve, what it found, said once: «X1 = 2, X2 = 3, X3 = -1».

@@ -88,16 +88,18 @@ class AccessibilityTreeTest(BrowserTest):
                          announced='X1 = 2, X2 = 3, X3 = -1')
         self.tree_is(rows, (0, 'button', 'Решить Крамером', '', ''), 'after the worked example')
 
-    def test_the_error_box_is_an_alert_dialog_with_the_focus_then_the_form_has_it_back(self):
+    def test_the_error_box_is_a_modal_dialog_with_the_focus_then_the_form_has_it_back(self):
         self.browser.keys(*[Keys.TAB] * 12)
         self.browser.wait(lambda: self.browser.shown()['focus'] == 'Button1')
         self.browser.keys(Keys.SPACE)
         message = "'a11' is not a valid integer value."
         ok = (1, 'button', 'OK', '', '')
-        # The form behind it is out of the tree while the box is open.
-        self.tree_is([(0, 'status', '', '', ''), (0, 'alertdialog', TITLE, '', message),
-                      (1, 'heading', TITLE, '', ''), (1, 'paragraph', '', '', ''), ok],
+        # The form stays behind it, out of reach of the keys.
+        self.tree_is(START + [(0, 'dialog', TITLE, '', message), (1, 'heading', TITLE, '', ''),
+                              (1, 'paragraph', '', '', ''), ok],
                      ok, 'with the error box open')
+        self.browser.keys(Keys.TAB)
+        self.assertEqual(self.browser.js('return document.activeElement.textContent'), 'OK')
         self.browser.keys(Keys.ENTER)
         self.tree_is(START, (0, 'button', 'Решить Крамером', '', ''), 'after the box')
         self.assertFalse(self.browser.shown().get('box'))
@@ -130,7 +132,7 @@ class AxeTest(BrowserTest):
         self.browser.open()
         self.browser.click('Button1')
         self.browser.box()
-        self.browser.wait(lambda: self.browser.js('return !!document.querySelector("[role=alertdialog]")'))
+        self.browser.wait(lambda: self.browser.js('return !!document.querySelector("[role=dialog]")'))
         self.assertEqual(self.violations(), [], 'with the error box open')
 
 

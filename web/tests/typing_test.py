@@ -85,8 +85,8 @@ class TouchTypingTest(PhoneBrowserTest):
         self.assertEqual(self.browser.box()['text'], "'a11' is not a valid integer value.")
         self.assertNotEqual(self.browser.js('return document.activeElement.tagName'), 'INPUT')
         # The box's OK, tapped, closes it; no second box follows.
-        self.browser.wait(lambda: self.browser.js('return !!document.querySelector("[role=alertdialog] button")'))
-        ok = self.browser.js('const r = document.querySelector("[role=alertdialog] button").getBoundingClientRect();'
+        self.browser.wait(lambda: self.browser.js('return !!document.querySelector("[role=dialog] button")'))
+        ok = self.browser.js('const r = document.querySelector("[role=dialog] button").getBoundingClientRect();'
                              'return [r.left + r.width / 2, r.top + r.height / 2];')
         self.browser.cdp('Input.dispatchTouchEvent', type='touchStart', touchPoints=[{'x': ok[0], 'y': ok[1]}])
         self.browser.cdp('Input.dispatchTouchEvent', type='touchEnd', touchPoints=[])
