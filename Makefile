@@ -145,6 +145,7 @@ serve-web: web
 # start picture against the Linux program's; axe-core, which the browser tests
 # run on the page, from the npm registry as web/tests/axe pins it.
 test-web: web build
+	@sh tools/deps.sh screen-reader
 	npm ci --prefix web/tests/axe --no-audit --no-fund --ignore-scripts
 	ctest --test-dir $(WEB_BUILD_DIR) --output-on-failure -j $(JOBS)
 
