@@ -203,8 +203,8 @@ void StartMirror() {
   TellPage();
 }
 
-// The page's box got the focus: a tap, a click, Tab from the page's own
-// order, a screen reader's move.
+// One of the page's elements got the focus: a tap, a click, a screen
+// reader's move.
 void Focus(const std::string& name) {
   const TPageCall call;
   QWidget* control = Control(name);

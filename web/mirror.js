@@ -137,7 +137,7 @@ window.solve3Mirror = function (form, module) {
   // controls leaves it where it was.
   function focusForm() {
     if (box) {
-      box.querySelector('button').focus();
+      ok.focus();
       return;
     }
     const element = elements[known.focus];

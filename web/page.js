@@ -97,7 +97,8 @@
       }],
       postRun: [(module) => {
         element('loading').hidden = true;
-        mirror = window.solve3Mirror(form, module);
+        // A program without the form's mirror (the benchmark's floor) runs without it.
+        if (module.solve3Layout) mirror = window.solve3Mirror(form, module);
         // For the tests: what the program shows, through its own read-out.
         window.solve3 = module;
         // For the benchmark: Qt asked for its first frame while it started,
