@@ -149,8 +149,11 @@ serve-web: web
 	/usr/bin/python3 web/serve.py $(WEB_BUILD_DIR)/site $(WEB_PORT)
 
 # The solver's tests under node, and the program in headless Chromium, its
-# start picture against the Linux program's.
+# start picture against the Linux program's; axe-core, which the browser tests
+# run on the page, from the npm registry as web/tests/axe pins it.
 test-web: web build
+	@sh tools/deps.sh screen-reader
+	npm ci --prefix web/tests/axe --no-audit --no-fund --ignore-scripts
 	ctest --test-dir $(WEB_BUILD_DIR) --output-on-failure -j $(JOBS)
 
 # The page's transfer size and time to the first frame against a bare Qt for

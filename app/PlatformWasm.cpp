@@ -55,23 +55,6 @@ void ShowTitleOnPage() {
   CallPage("setTitle", val(qGuiApp->applicationDisplayName().toStdString()));
 }
 
-// Qt for wasm draws into a canvas that asks for no on-screen keyboard, so a
-// tapped box could not be typed into. The page brings one up with a text
-// input of its own while an edit box has the focus after a tap, and hands
-// what is typed there to the box.
-void TellPageAboutEditing(QWidget*, QWidget* now) {
-  const auto* edit = qobject_cast<const QLineEdit*>(now);
-  CallPage("editing", val(edit != nullptr && !edit->isReadOnly()));
-}
-
-void TypeIntoFocusedBox(const std::string& text) {
-  if (auto* edit = qobject_cast<QLineEdit*>(QApplication::focusWidget())) edit->insert(QString::fromStdString(text));
-}
-
-void EraseInFocusedBox() {
-  if (auto* edit = qobject_cast<QLineEdit*>(QApplication::focusWidget())) edit->backspace();
-}
-
 // Qt calls this once the application object has its platform, before the
 // form exists: the fonts are there when the layout asks for them.
 void ConnectToPage() {
@@ -83,7 +66,6 @@ void ConnectToPage() {
   QGuiApplication::setFont(font);
   AddPageFonts();
   QObject::connect(qGuiApp, &QGuiApplication::applicationDisplayNameChanged, qGuiApp, ShowTitleOnPage);
-  QObject::connect(qApp, &QApplication::focusChanged, qApp, TellPageAboutEditing);
 }
 Q_COREAPP_STARTUP_FUNCTION(ConnectToPage)
 
@@ -151,8 +133,6 @@ void ExitRuntime(void*) { emscripten_force_exit(0); }
 EMSCRIPTEN_BINDINGS(solve3_platform) {
   emscripten::function("solve3LanguageChanged", &LanguageChanged);
   emscripten::function("solve3Shown", &ShownTexts);
-  emscripten::function("solve3Type", &TypeIntoFocusedBox);
-  emscripten::function("solve3Erase", &EraseInFocusedBox);
 }
 
 // A page has no show command.

@@ -39,6 +39,9 @@
 
   element('loading').hidden = false;
 
+  // The form in page elements, for screen readers and typing; from the start.
+  let mirror = null;
+
   function minimize(details) {
     if (form.classList.contains('minimized')) return;
     element('taskbar-icon').src = details.icon;
@@ -50,36 +53,9 @@
   function restore() {
     form.classList.remove('minimized');
     element('taskbar').hidden = true;
-    const canvas = form.querySelector('canvas');
-    if (canvas) canvas.focus();
+    if (mirror) mirror.focusForm();
   }
   element('taskbar').addEventListener('click', restore);
-
-  // The on-screen keyboard: a tapped edit box gets this input's focus, which
-  // brings the keyboard up, and what is typed goes on to the box. A click
-  // or the real keyboard leaves the canvas its focus, as on the desktop.
-  let lastPointer = 'mouse';
-  form.addEventListener('pointerdown', (event) => { lastPointer = event.pointerType; }, true);
-  const keyboard = element('keyboard');
-  keyboard.addEventListener('input', () => {
-    if (keyboard.value && window.solve3) window.solve3.solve3Type(keyboard.value);
-    keyboard.value = '';
-  });
-  keyboard.addEventListener('keydown', (event) => {
-    if (event.key === 'Backspace' && window.solve3) {
-      window.solve3.solve3Erase();
-      event.preventDefault();
-    }
-  });
-
-  function editing(on) {
-    if (on && lastPointer === 'touch') {
-      keyboard.focus();
-    } else if (document.activeElement === keyboard) {
-      const canvas = form.querySelector('canvas');
-      if (canvas) canvas.focus();
-    }
-  }
 
   function ended() {
     element('taskbar').hidden = true;
@@ -109,6 +85,8 @@
       }],
       postRun: [(module) => {
         element('loading').hidden = true;
+        // A program without the form's mirror (the benchmark's floor) runs without it.
+        if (module.solve3Layout) mirror = window.solve3Mirror(form, module);
         // For the tests: what the program shows, through its own read-out.
         window.solve3 = module;
         // For the benchmark: Qt asked for its first frame while it started,
@@ -119,7 +97,7 @@
       solve3Page: {
         setTitle: (title) => { document.title = title; },
         minimize: minimize,
-        editing: editing,
+        formChanged: (state) => { if (mirror) mirror.changed(state); },
       },
       onExit: ended,
       onAbort: (what) => failed(String(what)),

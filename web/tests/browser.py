@@ -67,17 +67,19 @@ def end_descendants(timeout=10):
 
 class Browser:
     """A served site in a fresh headless Chromium, in language `language`,
-    optionally a phone's screen: `device` is (width, height, scale, touch).
+    optionally a phone's screen: `device` is (width, height, scale, touch);
+    `user_agent` is (user agent, navigator.platform) when not Chromium's own.
     The site is SITE unless `site` names another folder; `encoding` is how
     its server compresses (see serve.py)."""
 
-    def __init__(self, language='ru-RU', device=None, site=None, encoding='precompressed'):
+    def __init__(self, language='ru-RU', device=None, user_agent=None, site=None, encoding='precompressed'):
         signal.signal(signal.SIGTERM, _end_on_signal)
         become_subreaper()
         self.server = None
         self.driver = None
         self.service = None
         self.profile = tempfile.mkdtemp(prefix='solve3-chromium-')
+        self.user_agent = user_agent
         try:
             self.server = serve.Server(site or SITE, encoding=encoding)
             options = webdriver.ChromeOptions()
@@ -123,8 +125,13 @@ class Browser:
     def set_language(self, language):
         """What the page reads as the browser's languages from now on."""
         self.cdp('Emulation.setLocaleOverride', locale=language)
-        user_agent = self.driver.execute_script('return navigator.userAgent')
-        self.cdp('Emulation.setUserAgentOverride', userAgent=user_agent, acceptLanguage=language)
+        if self.user_agent:
+            user_agent, platform = self.user_agent
+            self.cdp('Emulation.setUserAgentOverride', userAgent=user_agent, acceptLanguage=language,
+                     platform=platform)
+        else:
+            user_agent = self.driver.execute_script('return navigator.userAgent')
+            self.cdp('Emulation.setUserAgentOverride', userAgent=user_agent, acceptLanguage=language)
 
     def wait(self, condition, timeout=TIMEOUT, message=''):
         return WebDriverWait(self.driver, timeout, poll_frequency=0.05).until(lambda driver: condition(), message)
@@ -196,6 +203,36 @@ class Browser:
         for name, text in zip(MATRIX, texts):
             self.fill(name, text)
 
+    def accessibility_tree(self):
+        """What the browser hands to screen readers, in the page's order: a
+        (depth, role, name, value, description) row for each node that says
+        something, leaving out the text inside a box, a button, a heading or
+        a paragraph, which their own row carries; and which row has the focus."""
+        nodes = self.cdp('Accessibility.getFullAXTree')['nodes']
+        by_id = {node['nodeId']: node for node in nodes}
+        rows, focused = [], None
+
+        def value(node, field):
+            return node.get(field, {}).get('value') or ''
+
+        def walk(node_id, depth):
+            nonlocal focused
+            node = by_id[node_id]
+            role = value(node, 'role')
+            if not node.get('ignored') and role not in ('generic', 'none', 'InlineTextBox', 'RootWebArea', 'main'):
+                properties = {p['name']: p['value'].get('value') for p in node.get('properties', [])}
+                if properties.get('focused'):
+                    focused = len(rows)
+                rows.append((depth, role, value(node, 'name'), value(node, 'value'), value(node, 'description')))
+                if role in ('textbox', 'button', 'heading', 'paragraph', 'StaticText'):
+                    return
+                depth += 1
+            for child in node.get('childIds', []):
+                walk(child, depth)
+
+        walk(nodes[0]['nodeId'], 0)
+        return rows, (rows[focused] if focused is not None else None)
+
     def box(self):
         return self.wait(lambda: self.shown().get('box'), message='no error box')
 
@@ -208,12 +245,13 @@ class BrowserTest(unittest.TestCase):
     """One browser for the class; each test opens the program afresh."""
     language = 'ru-RU'
     device = None
+    user_agent = None
 
     @classmethod
     def setUpClass(cls):
         if not SITE:
             raise unittest.SkipTest('SOLVE3_SITE names no built site')
-        cls.browser = Browser(cls.language, cls.device)
+        cls.browser = Browser(cls.language, cls.device, cls.user_agent)
 
     @classmethod
     def tearDownClass(cls):

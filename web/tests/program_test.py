@@ -162,10 +162,10 @@ class SolveTest(BrowserTest):
                 self.browser.keys('7')
                 self.assertTrue(self.browser.shown().get('box'))
                 self.browser.close_box()
-                self.assertEqual(self.browser.shown()['controls'], before)
-                # The focus comes back from the loop, after the box has gone.
+                # The form's focus comes back once the form is active again.
                 self.browser.wait(lambda: self.browser.shown()['focus'] == 'Button1',
                                   message='the focus did not come back to the solve button')
+                self.assertEqual(self.browser.shown()['controls'], before)
 
     def test_focus_comes_back_to_the_box_that_had_it(self):
         # Space on the focused solve button solves, as a click does.
@@ -312,10 +312,11 @@ class PhoneTest(PhoneBrowserTest):
                           == ['INPUT', 'text'], message='no keyboard came up')
         self.browser.cdp('Input.insertText', text='42')
         self.browser.wait(lambda: '42' in self.browser.texts('a12')[0], message='the text did not reach a12')
-        # A tap on the button takes the keyboard away again.
+        # A tap on the button takes the keyboard away again: no text box has
+        # the page's focus.
         self.tap('Button1')
         self.browser.box()
-        self.browser.wait(lambda: self.browser.js('return document.activeElement.tagName') == 'CANVAS',
+        self.browser.wait(lambda: self.browser.js('return document.activeElement.tagName') != 'INPUT',
                           message='the keyboard stayed up')
 
     def test_turned_sideways_it_shows_the_form_unscaled_and_turned_back_it_fits(self):

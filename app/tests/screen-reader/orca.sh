@@ -13,6 +13,10 @@
 # where a loaded machine has it process events in another order.
 # With SOLVE3_ORCA_RECORD=1 it prints what Orca says at each step instead of
 # comparing.
+# With SOLVE3_ORCA_PROGRAM_FIRST=TITLE the program starts before Orca, which
+# starts once a window of that title is up, and "start" does nothing more: a
+# browser puts its pages on the accessibility bus only when it starts first.
+# SOLVE3_ORCA_SETTINGS names a file of Orca settings to add to the test's.
 # Exits 77 (skipped) where Orca or the session's servers are missing.
 #
 # Orca's clean-up ends every process named orca of the same user, and Orca
@@ -117,6 +121,16 @@ wait_for "the speech server" test -S "$work/speechd.sock"
 
 mkdir -p "$work/orca"
 cp "$here/orca-customizations.py" "$work/orca/"
+[ -z "${SOLVE3_ORCA_SETTINGS:-}" ] || cat "$SOLVE3_ORCA_SETTINGS" >>"$work/orca/orca-customizations.py"
+
+start_program() {
+  QT_ACCESSIBILITY=1 QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 "$program" </dev/null >"$work/program.out" 2>&1 &
+}
+if [ -n "${SOLVE3_ORCA_PROGRAM_FIRST:-}" ]; then
+  start_program
+  titled() { xdotool search --name "^$SOLVE3_ORCA_PROGRAM_FIRST\$" >/dev/null 2>&1; }
+  wait_for "a window titled $SOLVE3_ORCA_PROGRAM_FIRST" titled
+fi
 export SOLVE3_SPEECH_LOG=$work/speech.log
 : >"$SOLVE3_SPEECH_LOG"
 SPEECHD_ADDRESS=unix_socket:$work/speechd.sock LANG=ru_RU.UTF-8 LANGUAGE=ru LC_ALL=ru_RU.UTF-8 \
@@ -138,9 +152,7 @@ spoken() {
 
 act() {
   case "$1" in
-    start)
-      QT_ACCESSIBILITY=1 QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 "$program" </dev/null >"$work/program.out" 2>&1 &
-      ;;
+    start) [ -n "${SOLVE3_ORCA_PROGRAM_FIRST:-}" ] || start_program ;;
     key\ *) xdotool key --clearmodifiers ${1#key } ;;
     type\ *) xdotool type --delay 50 -- "${1#type }" ;;
     until\ *)

@@ -1,0 +1,265 @@
+// The form as the page mirrors it in elements of its own. Qt for wasm draws
+// into a canvas, which tells a screen reader nothing and brings up no phone
+// keyboard, so the page lays out a text box, button or text over each
+// control, named from what the program tells assistive technology (see
+// Accessible.cpp), and the two follow each other: what is typed or pasted in
+// the page's box reaches the form's, and the form's focus, texts and error box
+// reach the page.
+#include <emscripten/bind.h>
+#include <emscripten/val.h>
+
+#include <QAbstractButton>
+#include <QAccessible>
+#include <QApplication>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QTimer>
+#include <QWidget>
+#include <QWindow>
+
+#include <cstdlib>
+#include <initializer_list>
+#include <string>
+
+#include "Application.h"
+#include "Form.h"
+
+namespace {
+
+using emscripten::val;
+
+// Qt's own input context for touch browsers keeps only the last character
+// of what a phone keyboard inserts, and on Android it reads every key of the
+// page besides: the page's boxes take the typing instead. A module of that
+// name does not exist, so Qt makes no input context; this must be set
+// before the application object starts its platform.
+const bool kWithoutQtInputContext = setenv("QT_IM_MODULE", "none", 1) == 0;
+
+QWidget* MainForm() { return Application ? Application->MainForm() : nullptr; }
+
+std::string Text(QAccessibleInterface* node, QAccessible::Text which) { return node->text(which).toStdString(); }
+
+std::string RoleName(QAccessible::Role role) {
+  switch (role) {
+    case QAccessible::EditableText:
+      return "textbox";
+    case QAccessible::PushButton:
+      return "button";
+    case QAccessible::Grouping:
+      return "group";
+    case QAccessible::StaticText:
+      return "text";
+    default:
+      return "";
+  }
+}
+
+val Numbers(std::initializer_list<int> numbers) {
+  val array = val::array();
+  for (int number : numbers) array.call<void>("push", number);
+  return array;
+}
+
+// Where a control is drawn, in the canvas's CSS pixels: the page's screen is
+// the canvas.
+val Rect(const QRect& rect) { return Numbers({rect.x(), rect.y(), rect.width(), rect.height()}); }
+
+std::string IdOf(QAccessibleInterface* node) {
+  QObject* object = node->object();
+  if (object && !object->objectName().isEmpty()) return object->objectName().toStdString();
+  // A group has no name of its own: it is its label's.
+  const auto labels = node->relations(QAccessible::Label);
+  if (!labels.isEmpty() && labels.first().first->object())
+    return "group-" + labels.first().first->object()->objectName().toStdString();
+  return {};
+}
+
+// A control and what it holds, as a screen reader is told of them.
+val Node(QAccessibleInterface* node) {
+  val described = val::object();
+  described.set("id", IdOf(node));
+  described.set("role", RoleName(node->role()));
+  described.set("name", Text(node, QAccessible::Name));
+  described.set("description", Text(node, QAccessible::Description));
+  described.set("readOnly", node->state().readOnly);
+  described.set("rect", Rect(node->rect()));
+  const auto labels = node->relations(QAccessible::Label);
+  if (!labels.isEmpty() && labels.first().first->object())
+    described.set("labelledBy", labels.first().first->object()->objectName().toStdString());
+  val children = val::array();
+  for (int i = 0; i < node->childCount(); ++i)
+    if (QAccessibleInterface* child = node->child(i); child && !IdOf(child).empty())
+      children.call<void>("push", Node(child));
+  described.set("children", children);
+  return described;
+}
+
+// The main form's controls, as the tree a screen reader reads, in its order.
+val Layout() {
+  QWidget* form = MainForm();
+  QAccessibleInterface* window = form ? QAccessible::queryAccessibleInterface(form) : nullptr;
+  return window ? Node(window) : val::null();
+}
+
+QMessageBox* OpenBox() {
+  for (QWidget* window : QApplication::topLevelWidgets())
+    if (auto* box = qobject_cast<QMessageBox*>(window); box && box->isVisible()) return box;
+  return nullptr;
+}
+
+QWidget* Control(const std::string& name) {
+  QWidget* form = MainForm();
+  return form ? form->findChild<QWidget*>(QString::fromStdString(name)) : nullptr;
+}
+
+// What the page follows: every box's and label's text, the focus and its
+// selection, and the error box while one is open.
+val State() {
+  val state = val::object();
+  val texts = val::object();
+  if (QWidget* form = MainForm()) {
+    for (QLineEdit* edit : form->findChildren<QLineEdit*>())
+      if (!edit->objectName().isEmpty()) texts.set(edit->objectName().toStdString(), edit->text().toStdString());
+    for (QLabel* label : form->findChildren<QLabel*>())
+      if (!label->objectName().isEmpty()) texts.set(label->objectName().toStdString(), label->text().toStdString());
+  }
+  state.set("texts", texts);
+  const QWidget* focus = QApplication::focusWidget();
+  state.set("focus", focus ? focus->objectName().toStdString() : std::string());
+  if (const auto* edit = qobject_cast<const QLineEdit*>(focus)) {
+    // The selection in UTF-16 units, as the page's boxes count; the caret
+    // at its start when it was made backwards.
+    const int start = edit->hasSelectedText() ? edit->selectionStart() : edit->cursorPosition();
+    const int end = edit->hasSelectedText() ? edit->selectionEnd() : start;
+    const bool backward = edit->hasSelectedText() && edit->cursorPosition() == start;
+    state.set("selection", Numbers({start, end, backward ? 1 : 0}));
+  }
+  if (QMessageBox* box = OpenBox()) {
+    val shown = val::object();
+    QAccessibleInterface* node = QAccessible::queryAccessibleInterface(box);
+    shown.set("caption", box->windowTitle().toStdString());
+    shown.set("text", box->text().toStdString());
+    // From the form's corner, where the page's elements start: the form
+    // moves to the canvas's corner only once it is shown.
+    const QPoint corner = MainForm() ? MainForm()->mapToGlobal(QPoint(0, 0)) : QPoint();
+    shown.set("rect", Rect(node->rect().translated(-corner)));
+    const QList<QAbstractButton*> buttons = box->buttons();
+    if (!buttons.isEmpty()) {
+      shown.set("button", buttons.first()->text().remove(u'&').toStdString());
+      shown.set("buttonRect", Rect(QRect(buttons.first()->mapTo(box, QPoint(0, 0)), buttons.first()->size())));
+    }
+    state.set("box", shown);
+  }
+  return state;
+}
+
+void TellPageNow() {
+  const val page = val::module_property("solve3Page");
+  if (page.isUndefined() || page["formChanged"].isUndefined()) return;
+  page.call<void>("formChanged", State());
+}
+
+// How deep the page's calls into the form are nested: the page reads the
+// form's state itself once its call returns, and in the middle of one (a new
+// text in, its selection not yet) the state is half made.
+int pageCalls = 0;
+struct TPageCall {
+  TPageCall() { ++pageCalls; }
+  ~TPageCall() { --pageCalls; }
+  TPageCall(const TPageCall&) = delete;
+  TPageCall& operator=(const TPageCall&) = delete;
+};
+
+// The page hears of a change at once, so that what it shows never lags
+// behind the form: a key pressed right after the error box opens goes to
+// the box's button. The labels tell of no change, and a solve sets them
+// last, so the page hears again once the event that made a change is over.
+void TellPage() {
+  if (pageCalls == 0) TellPageNow();
+  static bool pending = false;
+  if (pending) return;
+  pending = true;
+  QTimer::singleShot(0, qApp, [] {
+    pending = false;
+    TellPageNow();
+  });
+}
+
+void WatchEdit(QLineEdit* edit) {
+  QObject::connect(edit, &QLineEdit::textChanged, edit, TellPage);
+  QObject::connect(edit, &QLineEdit::selectionChanged, edit, TellPage);
+  QObject::connect(edit, &QLineEdit::cursorPositionChanged, edit, TellPage);
+}
+
+// The page starts following once the form is shown.
+void StartMirror() {
+  QWidget* form = MainForm();
+  if (!form) return;
+  for (QLineEdit* edit : form->findChildren<QLineEdit*>()) WatchEdit(edit);
+  QObject::connect(qApp, &QApplication::focusChanged, qApp, TellPage);
+  QObject::connect(qGuiApp, &QGuiApplication::focusWindowChanged, qApp, TellPage);
+  TellPage();
+}
+
+// One of the page's elements got the focus: a tap, a click, a screen
+// reader's move.
+void Focus(const std::string& name) {
+  const TPageCall call;
+  QWidget* control = Control(name);
+  if (!control || OpenBox() || control->hasFocus()) return;
+  control->activateWindow();
+  control->setFocus(Qt::OtherFocusReason);
+}
+
+// What the page's box holds now, and its selection from start to end, the
+// caret at start when backward.
+void Edit(const std::string& name, const std::string& text, int start, int end, bool backward) {
+  const TPageCall call;
+  auto* edit = qobject_cast<QLineEdit*>(Control(name));
+  if (!edit || OpenBox()) return;
+  const QString now = QString::fromStdString(text);
+  if (edit->text() != now) edit->setText(now);
+  if (start == end)
+    edit->setCursorPosition(start);
+  else if (backward)
+    edit->setSelection(end, start - end);
+  else
+    edit->setSelection(start, end - start);
+}
+
+// Tab and Shift+Tab go by the form's own order, as the form's keys would.
+void Tab(bool backward) {
+  const TPageCall call;
+  QWidget* focus = QApplication::focusWidget();
+  if (!focus) return;
+  QKeyEvent press(QEvent::KeyPress, backward ? Qt::Key_Backtab : Qt::Key_Tab,
+                  backward ? Qt::ShiftModifier : Qt::NoModifier);
+  QCoreApplication::sendEvent(focus, &press);
+}
+
+// A button of the form, or the open error box's, pressed in the page.
+void Press(const std::string& name) {
+  const TPageCall call;
+  if (QMessageBox* box = OpenBox()) {
+    if (name == "box" && !box->buttons().isEmpty()) box->buttons().first()->click();
+    return;
+  }
+  if (auto* button = qobject_cast<QAbstractButton*>(Control(name))) {
+    if (!button->hasFocus()) button->setFocus(Qt::OtherFocusReason);
+    button->click();
+  }
+}
+
+}  // namespace
+
+EMSCRIPTEN_BINDINGS(solve3_mirror) {
+  emscripten::function("solve3Layout", &Layout);
+  emscripten::function("solve3State", &State);
+  emscripten::function("solve3StartMirror", &StartMirror);
+  emscripten::function("solve3Focus", &Focus);
+  emscripten::function("solve3Edit", &Edit);
+  emscripten::function("solve3Tab", &Tab);
+  emscripten::function("solve3Press", &Press);
+}

@@ -1,0 +1,276 @@
+// The form in the page's own elements, laid over the canvas where Qt draws
+// each control: a text box over each box, a button over each button, the
+// texts, and the error box as a modal dialog while one is open. Screen
+// readers read these, taps and clicks land on them, and phone keyboards type
+// into them; what they hold goes on to the form's boxes, and what the form
+// changes by itself (a solve, the focus after Tab or after the error box,
+// its selection) comes back. The picture stays Qt's: the layer is never seen.
+'use strict';
+window.solve3Mirror = function (form, module) {
+  const layer = document.createElement('div');
+  layer.id = 'mirror';
+  const controls = document.createElement('div');
+  const descriptions = document.createElement('div');
+  descriptions.hidden = true;
+  const announcer = document.createElement('div');
+  announcer.setAttribute('role', 'status');
+  announcer.className = 'announcer';
+  layer.append(controls, descriptions, announcer);
+
+  const elements = {};   // by control name
+  const boxes = {};      // the text boxes, by control name
+  const results = [];    // texts that a solve has changed, in the page's order
+  let box = null;        // the error box's element while it is open
+  let applying = false;  // while the form's state is written into the page
+  // What the form was last known to hold, as it told the page or as the
+  // page told it: only a change on the form's side is written back.
+  let known = { texts: {}, focus: null, selection: null, box: null };
+
+  function place(element, rect, origin) {
+    element.style.left = (rect[0] - origin[0]) + 'px';
+    element.style.top = (rect[1] - origin[1]) + 'px';
+    element.style.width = rect[2] + 'px';
+    element.style.height = rect[3] + 'px';
+  }
+
+  function describe(element, node) {
+    if (!node.description) return;
+    const description = document.createElement('span');
+    description.id = 'mirror-' + node.id + '-description';
+    description.textContent = node.description;
+    descriptions.append(description);
+    element.setAttribute('aria-describedby', description.id);
+  }
+
+  function create(node, origin, isHeading) {
+    let element;
+    if (node.role === 'textbox') {
+      element = document.createElement('input');
+      element.type = 'text';
+      element.autocomplete = 'off';
+      element.spellcheck = false;
+      element.setAttribute('autocapitalize', 'off');
+      element.setAttribute('autocorrect', 'off');
+      element.setAttribute('aria-label', node.name);
+      if (node.readOnly) element.readOnly = true;
+      boxes[node.id] = element;
+      element.addEventListener('input', () => send(element));
+      element.addEventListener('select', () => send(element));
+    } else if (node.role === 'button') {
+      element = document.createElement('button');
+      element.type = 'button';
+      element.textContent = node.name;
+      element.addEventListener('click', () => { if (!applying) { module.solve3Press(node.id); followForm(); } });
+    } else if (node.role === 'group') {
+      element = document.createElement('div');
+      element.setAttribute('role', 'group');
+    } else {
+      element = document.createElement(isHeading ? 'h1' : 'span');
+      element.className = 'text';
+      element.textContent = node.name;
+    }
+    element.id = 'mirror-' + node.id;
+    element.dataset.control = node.id;
+    place(element, node.rect, origin);
+    describe(element, node);
+    if (node.role === 'textbox' || node.role === 'button')
+      element.addEventListener('focus', () => focused(element));
+    elements[node.id] = element;
+    return element;
+  }
+
+  // A control's children in the program's order, each text that labels one
+  // of them just before it, the other texts at the end.
+  function build(node, parent, origin) {
+    const labels = new Set(node.children.map((child) => child.labelledBy).filter((id) => id));
+    const texts = {};
+    node.children.forEach((child) => { if (labels.has(child.id)) texts[child.id] = child; });
+    const rest = [];
+    node.children.forEach((child) => {
+      if (texts[child.id]) return;
+      if (child.role === 'text') { rest.push(child); return; }
+      const label = texts[child.labelledBy];
+      if (label) parent.append(create(label, origin, child.role === 'group'));
+      const element = create(child, origin, false);
+      if (label) element.setAttribute('aria-labelledby', 'mirror-' + label.id);
+      parent.append(element);
+      if (child.children.length) build(child, element, child.rect);
+    });
+    rest.forEach((child) => parent.append(create(child, origin, false)));
+  }
+
+  // The page's box changed (typing, a paste, a phone's keyboard, a drag or
+  // the keys moving the selection): the form's box takes the same.
+  function selectionOf(input) {
+    return [input.selectionStart, input.selectionEnd, input.selectionDirection === 'backward' ? 1 : 0];
+  }
+  function same(a, b) {
+    return !!a && !!b && a.length === b.length && a.every((value, i) => value === b[i]);
+  }
+  function send(input) {
+    if (applying || box || document.activeElement !== input) return;
+    const name = input.dataset.control;
+    const selection = selectionOf(input);
+    if (known.texts[name] === input.value && known.focus === name && same(known.selection, selection)) return;
+    module.solve3Edit(name, input.value, selection[0], selection[1], !!selection[2]);
+    followForm();
+  }
+  document.addEventListener('selectionchange', () => {
+    const active = document.activeElement;
+    if (active && boxes[active.dataset.control] === active) send(active);
+  });
+
+  function focused(element) {
+    if (applying || box) return;
+    const name = element.dataset.control;
+    if (known.focus !== name) {
+      module.solve3Focus(name);
+      // The box's selection is the page's, as the click or tap made it.
+      known.focus = name;
+      known.selection = null;
+    }
+    if (boxes[name]) send(element);
+    else followForm();
+  }
+
+  // The form's focus is the page's: a click on the canvas between the
+  // controls leaves it where it was.
+  function focusForm() {
+    if (box) {
+      ok.focus();
+      return;
+    }
+    const element = elements[known.focus];
+    if (element && document.activeElement !== element) element.focus();
+  }
+
+  // Tab goes by the form's order, which Qt keeps.
+  layer.addEventListener('keydown', (event) => {
+    if (event.key === 'Tab' && !event.altKey && !event.ctrlKey && !event.metaKey) {
+      event.preventDefault();
+      if (!box) { module.solve3Tab(event.shiftKey); followForm(); }
+    } else if (box && event.key === 'Escape') {
+      event.preventDefault();
+      module.solve3Press('box');
+      followForm();
+    } else if (event.key === 'Enter' && event.target.tagName === 'BUTTON' && !box) {
+      // The form's buttons are never default buttons: Enter presses none.
+      event.preventDefault();
+    }
+  });
+
+  // Qt for Chromium answers every cut, copy and paste in the document with
+  // its own clipboard; in the page's boxes the browser's own must act.
+  ['cut', 'copy', 'paste'].forEach((type) => window.addEventListener(type, (event) => {
+    if (layer.contains(event.target)) event.stopPropagation();
+  }, true));
+
+  // The error box's element is there from the start, hidden, and is a modal
+  // dialog rather than an alert dialog: Orca reads a dialog once, as the
+  // focus enters it, but reads an alert dialog that appears (added or shown)
+  // three times over, twice as an alert and once as the focus's place.
+  const dialog = document.createElement('div');
+  dialog.className = 'box';
+  dialog.hidden = true;
+  dialog.setAttribute('role', 'dialog');
+  dialog.setAttribute('aria-modal', 'true');
+  dialog.setAttribute('aria-labelledby', 'mirror-box-caption');
+  dialog.setAttribute('aria-describedby', 'mirror-box-text');
+  // The box's caption heads the page while the form behind it is out of reach.
+  const caption = document.createElement('h1');
+  caption.id = 'mirror-box-caption';
+  const message = document.createElement('p');
+  message.id = 'mirror-box-text';
+  const ok = document.createElement('button');
+  ok.type = 'button';
+  ok.addEventListener('click', () => { module.solve3Press('box'); followForm(); });
+  dialog.append(caption, message, ok);
+  layer.append(dialog);
+
+  // While the box is open the form is out of reach of taps, clicks and Tab;
+  // screen readers are told the box is modal. Neither inert nor hidden from
+  // screen readers: with either, Orca says nothing of the box as it opens or
+  // of the form's focus once it closes.
+  function block(blocked) {
+    controls.classList.toggle('blocked', blocked);
+    controls.querySelectorAll('input, button').forEach((element) => {
+      if (blocked) element.tabIndex = -1;
+      else element.removeAttribute('tabindex');
+    });
+  }
+
+  function openBox(shown) {
+    box = dialog;
+    place(dialog, shown.rect, [0, 0]);
+    caption.textContent = shown.caption;
+    message.textContent = shown.text;
+    ok.textContent = shown.button;
+    if (shown.buttonRect) place(ok, shown.buttonRect, [0, 0]);
+    dialog.hidden = false;
+    ok.focus();
+    block(true);
+  }
+
+  function closeBox() {
+    dialog.hidden = true;
+    box = null;
+    block(false);
+  }
+
+  // After a solve, what it found, said once: «X1 = 2, X2 = 3, X3 = -1».
+  function announce() {
+    announcer.textContent = results.map((name) => elements[name].textContent.replace(/\s*=\s*/, ' = ')).join(', ');
+  }
+
+  function changed(state) {
+    applying = true;
+    try {
+      let solved = false;
+      for (const [name, text] of Object.entries(state.texts)) {
+        if (known.texts[name] === text || !elements[name]) continue;
+        const element = elements[name];
+        if (boxes[name]) {
+          if (element.value !== text) element.value = text;
+        } else if (element.textContent !== text) {
+          if (known.texts[name] !== undefined && !results.includes(name)) results.push(name);
+          element.textContent = text;
+          solved = solved || results.includes(name);
+        }
+      }
+      if (solved) announce();
+      const boxClosed = !!known.box && !state.box;
+      if (state.box && !box) openBox(state.box);
+      else if (!state.box && box) closeBox();
+      const input = boxes[state.focus];
+      if (!state.box && (state.focus !== known.focus || boxClosed) && elements[state.focus])
+        elements[state.focus].focus();
+      if (input && state.selection && (!same(state.selection, known.selection) || state.focus !== known.focus)) {
+        const [start, end, backward] = state.selection;
+        input.setSelectionRange(start, end, backward ? 'backward' : 'forward');
+      }
+    } finally {
+      applying = false;
+    }
+    known = state;
+  }
+
+  // After the page's own call into the form, what it made of it.
+  function followForm() {
+    changed(module.solve3State());
+  }
+
+  const canvas = form.querySelector('canvas');
+  if (canvas) {
+    // What the canvas shows is read from the page's elements instead.
+    canvas.setAttribute('aria-hidden', 'true');
+    canvas.tabIndex = -1;
+    canvas.addEventListener('focus', focusForm);
+  }
+  const tree = module.solve3Layout();
+  const origin = tree ? tree.rect : [0, 0];
+  if (tree) build(tree, controls, origin);
+  form.append(layer);
+  module.solve3StartMirror();
+
+  return { changed: changed, focusForm: focusForm };
+};
