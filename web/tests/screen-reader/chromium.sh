@@ -16,7 +16,7 @@ for _ in $(seq 200); do
   grep -q '^Serving' "$work/server.out" 2>/dev/null && break
   sleep 0.1
 done
-url=$(sed -n 's/^Serving .* at \(http[^ ]*\) .*/\1/p' "$work/server.out")
+url=$(sed -n 's/^Serving .* at \(http[^ ,]*\).*/\1/p' "$work/server.out")
 [ -n "$url" ] || { echo "chromium.sh: the server did not start" >&2; cat "$work/server.out" >&2; exit 1; }
 
 # Chromium offers to translate a Russian page to an English profile and Orca
