@@ -164,8 +164,7 @@ void TApplication::ShowException(std::exception_ptr error) {
   // A message that quotes a pasted megabyte would take seconds to lay out and
   // run off the screen: the box shows its two ends, the error keeps it whole.
   const QScreen* screen = owner ? owner->screen() : QGuiApplication::primaryScreen();
-  const int maxWidth = screen ? screen->availableGeometry().width() * 2 / 3 : 640;
-  box->setText(FittedForDisplay(text, box->fontMetrics(), maxWidth));
+  box->setText(FittedForDisplay(text, box->fontMetrics(), ErrorBoxTextWidth(screen)));
   // The text may hold what the user typed, which must not be read as markup.
   box->setTextFormat(Qt::PlainText);
   box->setWindowModality(Qt::ApplicationModal);

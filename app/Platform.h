@@ -9,6 +9,7 @@
 
 class QDialog;
 class QObject;
+class QScreen;
 class QWidget;
 
 // How the program was asked to show its window when started.
@@ -32,6 +33,11 @@ void EndMessageLoop();
 // closed it; the box is gone after that. The desktop waits in a loop of its
 // own until then; the browser cannot, so closed comes later, from the loop.
 void ShowModalBox(std::unique_ptr<QDialog> box, std::function<void()> closed);
+
+// How wide an error box's text may run on one line, in pixels, before its
+// middle gives way to a "…": two thirds of the screen on the desktop. The
+// browser's screen is the form, and its box fits the text to it once shown.
+int ErrorBoxTextWidth(const QScreen* screen);
 
 // The executable's full path as the system writes it, separators and all.
 QString ExecutablePath();

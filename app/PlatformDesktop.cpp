@@ -4,6 +4,7 @@
 
 #include <QCoreApplication>
 #include <QDialog>
+#include <QScreen>
 #include <QWidget>
 
 void MinimizeWindow(QWidget& window) {
@@ -18,3 +19,5 @@ void ShowModalBox(std::unique_ptr<QDialog> box, std::function<void()> closed) {
   box->exec();
   closed();
 }
+
+int ErrorBoxTextWidth(const QScreen* screen) { return screen ? screen->availableGeometry().width() * 2 / 3 : 640; }

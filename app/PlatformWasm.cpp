@@ -17,16 +17,23 @@
 #include <QFontDatabase>
 #include <QIcon>
 #include <QLabel>
+#include <QLayout>
 #include <QLineEdit>
 #include <QLocale>
 #include <QMessageBox>
 #include <QPointer>
+#include <QScreen>
 #include <QWidget>
 #include <QWindow>
 
+#include <algorithm>
+#include <limits>
 #include <string>
 #include <utility>
 #include <vector>
+
+#include "Application.h"
+#include "Form.h"
 
 namespace {
 
@@ -63,6 +70,10 @@ void ConnectToPage() {
   // pixel shorter.
   QFont font = QGuiApplication::font();
   font.setHintingPreference(QFont::PreferVerticalHinting);
+  // What the form does not set itself, its error box, in the size Qt gives
+  // a Linux desktop without settings of its own, as the Linux program shows
+  // it; Qt for wasm's own 12 points fit a third less of a message on a line.
+  font.setPointSize(9);
   QGuiApplication::setFont(font);
   AddPageFonts();
   QObject::connect(qGuiApp, &QGuiApplication::applicationDisplayNameChanged, qGuiApp, ShowTitleOnPage);
@@ -113,6 +124,15 @@ val ShownTexts() {
       message.set("critical", box->icon() == QMessageBox::Critical);
       message.set("buttons", static_cast<int>(box->buttons().size()));
       message.set("modal", box->isModal());
+      // How the text lies in the box: on how many lines, and whether the
+      // whole box is on the page.
+      if (const auto* label = box->findChild<const QLabel*>(QStringLiteral("qt_msgbox_label"))) {
+        const QFontMetrics metrics = label->fontMetrics();
+        const QRect used = metrics.boundingRect(QRect(0, 0, label->contentsRect().width(), QWIDGETSIZE_MAX),
+                                                label->wordWrap() ? Qt::TextWordWrap : 0, label->text());
+        message.set("lines", used.height() / metrics.lineSpacing());
+      }
+      message.set("onPage", box->screen()->availableGeometry().contains(box->frameGeometry()));
       shown.set("box", message);
     }
   }
@@ -122,6 +142,65 @@ val ShownTexts() {
   if (const auto* edit = qobject_cast<const QLineEdit*>(focus)) shown.set("selected", edit->selectedText().toStdString());
   return shown;
 }
+
+// Qt's message box takes half its screen as the width past which it wraps
+// its text. On the desktop that is 500 pixels; the browser's screen is the
+// form, and half of it wrapped an ordinary one-line message, while two thirds
+// of it cut it. The box is laid out again as a desktop-sized screen would have
+// it, as far as the form is wide: one line where the text fits, wrapped at
+// its spaces where it fits so, and cut in the middle only where it does not
+// fit either way.
+constexpr int kDesktopWrapWidth = 500;
+
+void FitBoxToPage(QMessageBox& box) {
+  auto* label = box.findChild<QLabel*>(QStringLiteral("qt_msgbox_label"));
+  const QScreen* screen = box.screen();
+  QLayout* layout = box.layout();
+  if (!label || !screen || !layout) return;
+  const QRect page = screen->availableGeometry();
+  // What the box takes around its text: the icon, the margins, the button.
+  const QSize around = box.size() - label->size();
+  const QSize frame = box.frameGeometry().size() - box.size();
+  const int widest = std::min(kDesktopWrapWidth, page.width() - frame.width());
+  const int lineWidth = widest - around.width();
+  const QFontMetrics metrics = label->fontMetrics();
+  const QString text = box.text();
+  bool wrap = false;
+  QString shown = text;
+  if (metrics.horizontalAdvance(text) > lineWidth) {
+    const QRect wrapped = metrics.boundingRect(QRect(0, 0, lineWidth, QWIDGETSIZE_MAX), Qt::TextWordWrap, text);
+    wrap = wrapped.width() <= lineWidth && wrapped.height() <= page.height() - frame.height() - around.height();
+    if (!wrap) shown = FittedForDisplay(text, metrics, lineWidth);
+  }
+  // Qt lays the box out again for a new text, by its own limits.
+  if (shown != text) box.setText(shown);
+  if (label->wordWrap() != wrap) label->setWordWrap(wrap);
+  layout->activate();
+  const int width = wrap ? widest : layout->totalMinimumSize().width();
+  const int height =
+      layout->hasHeightForWidth() ? layout->totalHeightForWidth(width) : layout->totalMinimumSize().height();
+  box.setFixedSize(width, height);
+  QCoreApplication::removePostedEvents(&box, QEvent::LayoutRequest);
+  // Centred over its form, as Qt placed it at its first size, and on the page.
+  QRect placed(QPoint(), QSize(width, height) + frame);
+  const QWidget* owner = box.parentWidget();
+  placed.moveCenter(owner ? owner->window()->frameGeometry().center() : page.center());
+  placed.moveLeft(std::clamp(placed.left(), page.left(), std::max(page.left(), page.right() + 1 - placed.width())));
+  placed.moveTop(std::clamp(placed.top(), page.top(), std::max(page.top(), page.bottom() + 1 - placed.height())));
+  box.move(placed.topLeft());
+}
+
+// Qt's box lays itself out again by its own limits whenever its layout asks
+// (the window's first resize on the page, say): this one does it by the page's.
+class TFitToPage : public QObject {
+public:
+  using QObject::QObject;
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() != QEvent::LayoutRequest) return false;
+    FitBoxToPage(*static_cast<QMessageBox*>(watched));
+    return true;
+  }
+};
 
 // The last step of the end, from a timer of the browser's: emscripten then
 // unwinds quietly, where from inside a Qt event handler its exit would
@@ -173,7 +252,15 @@ void ShowModalBox(std::unique_ptr<QDialog> box, std::function<void()> closed) {
     if (shown->isVisible() && window != shown->windowHandle()) shown->activateWindow();
   });
   shown->show();
+  if (auto* message = qobject_cast<QMessageBox*>(shown)) {
+    FitBoxToPage(*message);
+    message->installEventFilter(new TFitToPage(message));
+  }
 }
+
+// The box fits its text to the page once it shows; until then only a text
+// too long to measure in time is cut to its ends.
+int ErrorBoxTextWidth(const QScreen*) { return std::numeric_limits<int>::max(); }
 
 // The name of the program's file as the page loaded it, which the page passes
 // in as argv[0].

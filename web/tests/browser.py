@@ -6,6 +6,7 @@ three when it stops, whatever happened; the processes are started in a session
 of their own, so that none outlives the test, even one Chromium's own clean-up
 missed.
 """
+import base64
 import io
 import os
 import signal
@@ -169,6 +170,18 @@ class Browser:
         """The form as the page shows it."""
         png = self.driver.find_element('id', 'form').screenshot_as_png
         return Image.open(io.BytesIO(png)).convert('RGB')
+
+    def screen_picture(self):
+        """The form as the screen shows it, one pixel to a device pixel: the
+        browser's own zoom and the page's scaling on a phone counted."""
+        png = base64.b64decode(self.cdp('Page.captureScreenshot', format='png')['data'])
+        screen = Image.open(io.BytesIO(png)).convert('RGB')
+        scale, left, top, ratio = self.js('return [visualViewport.scale, visualViewport.offsetLeft,'
+                                          ' visualViewport.offsetTop, devicePixelRatio]')
+        form_left, form_top, _, _ = self.form_rect()
+        width, height = self.js('const c = document.querySelector("#form canvas"); return [c.width, c.height];')
+        x, y = round((form_left - left) * scale * ratio), round((form_top - top) * scale * ratio)
+        return screen.crop((x, y, x + width, y + height))
 
     def click_at(self, x, y):
         left, top, _, _ = self.form_rect()

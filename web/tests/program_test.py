@@ -5,6 +5,7 @@ import os
 import unittest
 
 from PIL import Image, ImageDraw
+from selenium.common.exceptions import TimeoutException
 from selenium.webdriver.common.keys import Keys
 
 import browser
@@ -155,8 +156,8 @@ class SolveTest(BrowserTest):
                 before = self.browser.shown()['controls']
                 self.browser.click('Button1')
                 box = self.browser.box()
-                self.assertEqual(box, {'caption': TITLE, 'text': message, 'critical': True,
-                                       'buttons': 1, 'modal': True})
+                self.assertEqual({key: box[key] for key in ['caption', 'text', 'critical', 'buttons', 'modal']},
+                                 {'caption': TITLE, 'text': message, 'critical': True, 'buttons': 1, 'modal': True})
                 # The form takes no input while the box is open.
                 self.browser.click('a11')
                 self.browser.keys('7')
@@ -189,11 +190,33 @@ class SolveTest(BrowserTest):
         self.browser.wait(lambda: len(self.browser.texts('a11')[0]) == len(megabyte),
                           message='the paste did not arrive')
         self.browser.click('Button1')
-        text = self.browser.box()['text']
+        box = self.browser.box()
+        text = box['text']
+        # On one line as wide as the form, its middle cut.
         self.assertTrue(text.startswith("'7777"), text[:40])
-        # The box is at most two thirds of the page's screen, the form, wide.
         self.assertTrue(text.endswith(" integer value."), text[-40:])
         self.assertIn('\u2026', text)
+        self.assertEqual((box['lines'], box['onPage']), (1, True))
+
+    def test_the_error_box_shows_a_message_whole_where_it_fits(self):
+        # As the Linux program's box shows them: a message as wide as the
+        # form or less on one line, a longer one wrapped at its spaces.
+        cases = [
+            ('41 characters', 'aababcabc', True),
+            ('60 characters', '12 345 678 901 234 567 89 01', True),
+            ('119 characters', ' '.join(['1234567'] * 11), False),
+        ]
+        for name, typed, one_line in cases:
+            with self.subTest(name):
+                self.browser.open()
+                self.browser.fill('a11', typed)
+                self.browser.click('Button1')
+                box = self.browser.box()
+                self.assertEqual(box['text'], "'%s' is not a valid integer value." % typed)
+                self.assertEqual(len(box['text']), int(name.split()[0]))
+                self.assertEqual(box['lines'] == 1, one_line, box['lines'])
+                self.assertTrue(box['onPage'])
+                self.browser.close_box()
 
 
 class SeparatorTest(BrowserTest):
@@ -362,17 +385,93 @@ class UnsupportedBrowserTest(unittest.TestCase):
                     chrome.stop()
 
 
+# The form at another pixel ratio is the 1x form scaled: compared in cells
+# of this many CSS pixels, where edges and glyphs drawn at another size
+# average out, a cell differs by at most ALLOWED_CELL_DIFFERENCE in a
+# channel. A box or a label left undrawn differs by 150 or more.
+CELL = 10
+ALLOWED_CELL_DIFFERENCE = 80
+
+
+def cell_differences(reference, picture, ratio):
+    """The cells of picture, at ratio device pixels to a CSS pixel, that
+    differ from the 1x reference scaled to its size: (column, row, difference)."""
+    scaled = reference.resize(picture.size, Image.LANCZOS)
+    cells = (max(1, round(picture.width / (CELL * ratio))), max(1, round(picture.height / (CELL * ratio))))
+    a, b = scaled.resize(cells, Image.BOX), picture.resize(cells, Image.BOX)
+    found = []
+    for row in range(cells[1]):
+        for column in range(cells[0]):
+            difference = max(abs(p - q) for p, q in zip(a.getpixel((column, row)), b.getpixel((column, row))))
+            if difference > ALLOWED_CELL_DIFFERENCE:
+                found.append((column, row, difference))
+    return found
+
+
+def assert_drawn_like(test, reference, ratio, name):
+    """Waits for the form on screen to match the 1x reference at ratio; saves
+    the picture as web-NAME.png where it does not."""
+    last = {}
+
+    def matches():
+        last['picture'] = test.browser.screen_picture()
+        last['differences'] = cell_differences(reference, last['picture'], ratio)
+        return not last['differences']
+    try:
+        test.browser.wait(matches)
+    except TimeoutException:
+        last['picture'].save(os.path.join(os.environ.get('SOLVE3_TEST_OUTPUT', '.'), 'web-%s.png' % name))
+        test.fail('cells (column, row, difference) unlike the 1x form: %s' % last['differences'][:20])
+
+
 class PixelRatioTest(BrowserTest):
-    def test_the_canvas_draws_every_device_pixel(self):
-        for ratio in [1, 1.25, 2]:
+    """A screen or a browser's zoom at device pixel ratios from 0.5 to 3:
+    the canvas has a pixel for each device pixel and shows the whole form."""
+
+    def set_ratio(self, ratio):
+        self.browser.cdp('Emulation.setDeviceMetricsOverride', width=900, height=800,
+                         deviceScaleFactor=ratio, mobile=False)
+
+    def test_the_canvas_draws_every_device_pixel_and_the_whole_form(self):
+        self.set_ratio(1)
+        self.browser.open()
+        reference = self.browser.screen_picture()
+        for ratio in [0.5, 0.67, 0.9, 1.25, 2, 3]:
             with self.subTest(ratio=ratio):
-                self.browser.cdp('Emulation.setDeviceMetricsOverride', width=900, height=800,
-                                 deviceScaleFactor=ratio, mobile=False)
+                self.set_ratio(ratio)
                 self.browser.open()
                 size = self.browser.js('const c = document.querySelector("#form canvas");'
                                        'return [c.width, c.height];')
-                # A device pixel for each: the canvas is the CSS size times the ratio, rounded down.
+                # The canvas is the CSS size times the ratio, rounded down.
                 self.assertEqual(size, [int(442 * ratio), int(446 * ratio)])
+                assert_drawn_like(self, reference, ratio, 'ratio-%s' % ratio)
+
+
+class PhonePixelRatioTest(BrowserTest):
+    """A phone with one device pixel to a CSS pixel, upright: the page
+    scales itself down to fit, and the form is drawn whole at that scale."""
+    device = (360, 740, 1, True)
+
+    @classmethod
+    def setUpClass(cls):
+        # The 1x form on a desktop first: a browser's stop ends every
+        # browser of the process.
+        if browser.SITE:
+            desktop = browser.Browser()
+            try:
+                desktop.open()
+                cls.reference = desktop.screen_picture()
+            finally:
+                desktop.stop()
+        super().setUpClass()
+
+    def test_the_scaled_page_shows_the_whole_form(self):
+        reference = self.reference
+        scale = self.browser.wait(lambda: self.browser.js('return visualViewport.scale < 1 && visualViewport.scale'),
+                                  message='the page did not scale itself down')
+        self.browser.wait(lambda: self.browser.js('return document.querySelector("#form canvas").width')
+                          == int(442 * scale), message="the canvas did not follow the page's scale")
+        assert_drawn_like(self, reference, scale, 'phone-1x')
 
 
 if __name__ == '__main__':
