@@ -10,7 +10,11 @@
 # differently, "@N " in front of a line keeps it for Orca N alone: a running
 # Orca takes the lines of the newest N not newer than itself, and the lines
 # without a version. "@N? " marks a line that Orca N may leave out, as it does
-# where a loaded machine has it process events in another order.
+# where a loaded machine has it process events in another order. A line
+# "A | B" is said either way. The first line of a key's or a text's step, the
+# echo of what was pressed, may come anywhere among the step's lines: Orca
+# speaks it from the key event, whose place among the program's events a
+# loaded machine changes.
 # With SOLVE3_ORCA_RECORD=1 it prints what Orca says at each step instead of
 # comparing.
 # With SOLVE3_ORCA_PROGRAM_FIRST=TITLE the program starts before Orca, which
@@ -164,10 +168,12 @@ act() {
   esac
 }
 
-# Lines spoken after the first $1 ones, up to the first that equals $2.
+# Lines spoken after the first $1 ones, up to the first that equals $2 (or
+# one of its « | » alternatives).
 said_through() {
   spoken | tail -n +$(($1 + 1)) >"$work/new"
-  through=$(grep -n -x -F -m 1 -e "$2" "$work/new" | cut -d: -f1)
+  printf '%s\n' "$2" | sed 's/ | /\n/g' >"$work/last"
+  through=$(grep -n -x -F -m 1 -f "$work/last" "$work/new" | cut -d: -f1)
   [ -n "$through" ] && head -n "$through" "$work/new" >"$work/said"
 }
 
@@ -178,11 +184,27 @@ said_through() {
 # carried line that comes in a later step is taken out of that step's lines
 # first, where the step itself does not ask for it.
 matches() {
-  { sed 's/^/C /' "$work/carry"; sed 's/^/E/' "$work/expected"; sed 's/^/S /' "$work/said"; } | awk '
+  case "$step" in key\ * | type\ *) echo=1 ;; *) echo=0 ;; esac
+  { sed 's/^/C /' "$work/carry"; sed 's/^/E/' "$work/expected"; sed 's/^/S /' "$work/said"; } | awk -v echo="$echo" '
+    function is(line, i,   alternatives, a, k) {
+      a = split(text[i], alternatives, / \| /)
+      for (k = 1; k <= a; k++) if (line == alternatives[k]) return 1
+      return 0
+    }
     /^C / { c++; carried[c] = substr($0, 3); next }
     /^E/ { n++; optional[n] = substr($0, 2, 1) == "?"; text[n] = substr($0, 4); asked[text[n]]++; next }
     { m++; said[m] = substr($0, 3); times[said[m]]++ }
     END {
+      # The echo, wherever it came, is taken out first.
+      if (echo && n > 0 && !optional[1]) {
+        for (j = 1; j <= m && !is(said[j], 1); j++) ;
+        if (j > m) exit 1
+        times[said[j]]--; asked[text[1]]--
+        for (; j < m; j++) said[j] = said[j + 1]
+        delete said[m--]
+        for (i = 1; i < n; i++) { text[i] = text[i + 1]; optional[i] = optional[i + 1] }
+        delete text[n--]
+      }
       for (k = 1; k <= c; k++) {
         if (times[carried[k]] > asked[carried[k]] + 0) {
           for (j = 1; said[j] != carried[k]; j++) ;
@@ -194,7 +216,7 @@ matches() {
       }
       j = 1
       for (i = 1; i <= n; i++) {
-        if (j <= m && said[j] == text[i]) j++
+        if (j <= m && is(said[j], i)) j++
         else if (optional[i]) print text[i]
         else exit 1
       }
