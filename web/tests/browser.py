@@ -85,7 +85,10 @@ class Browser:
             self.server = serve.Server(site or SITE, encoding=encoding)
             options = webdriver.ChromeOptions()
             options.binary_location = '/usr/bin/chromium'
-            for argument in ['--headless=new', '--no-sandbox', '--enable-unsafe-swiftshader',
+            # Chromium refuses to start as root inside its sandbox; a user keeps it.
+            if os.geteuid() == 0:
+                options.add_argument('--no-sandbox')
+            for argument in ['--headless=new', '--enable-unsafe-swiftshader',
                              '--user-data-dir=' + self.profile, '--window-size=900,800',
                              '--hide-scrollbars', '--no-first-run', '--no-default-browser-check',
                              '--disable-background-networking', '--disable-dev-shm-usage',

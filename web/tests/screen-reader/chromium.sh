@@ -28,7 +28,10 @@ PREFS
 
 # Both are needed for the page's tree to reach the bus when Chromium starts
 # before the screen reader.
-ACCESSIBILITY_ENABLED=1 exec /usr/bin/chromium --force-renderer-accessibility --ozone-platform=x11 \
+# Chromium refuses to start as root inside its sandbox; a user keeps it.
+sandbox=
+[ "$(id -u)" -ne 0 ] || sandbox=--no-sandbox
+ACCESSIBILITY_ENABLED=1 exec /usr/bin/chromium $sandbox --force-renderer-accessibility --ozone-platform=x11 \
   --user-data-dir="$work/profile" --no-first-run --no-default-browser-check --disable-background-networking \
-  --disable-extensions --disable-dev-shm-usage --no-sandbox --enable-unsafe-swiftshader --lang=ru \
+  --disable-extensions --disable-dev-shm-usage --enable-unsafe-swiftshader --lang=ru \
   --force-device-scale-factor=1 --window-position=0,0 --window-size=600,600 --app="$url"
