@@ -241,13 +241,17 @@ window.solve3Mirror = function (form, module) {
       const boxClosed = !!known.box && !state.box;
       if (state.box && !box) openBox(state.box);
       else if (!state.box && box) closeBox();
+      // The selection goes in before the focus: a box focused from a script
+      // keeps the selection it had, so a screen reader gets one focus event
+      // with the text selected, not a selection change that, on a loaded
+      // machine, it may read before the focus, as a place of its own.
       const input = boxes[state.focus];
-      if (!state.box && (state.focus !== known.focus || boxClosed) && elements[state.focus])
-        elements[state.focus].focus();
       if (input && state.selection && (!same(state.selection, known.selection) || state.focus !== known.focus)) {
         const [start, end, backward] = state.selection;
         input.setSelectionRange(start, end, backward ? 'backward' : 'forward');
       }
+      if (!state.box && (state.focus !== known.focus || boxClosed) && elements[state.focus])
+        elements[state.focus].focus();
     } finally {
       applying = false;
     }
