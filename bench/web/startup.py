@@ -30,7 +30,7 @@ PAGES = {
     'floor': ('floor.html', PAGE_FILES + ['floor.js', 'floor.wasm']),
 }
 # Chromium's own figures for a phone's slow 4G.
-SLOW_4G = dict(offline=False, latency=150, downloadThroughput=1.6e6 / 8, uploadThroughput=750e3 / 8)
+SLOW_4G = dict(bytes_per_second=1.6e6 / 8, latency=150, upload=750e3 / 8)
 
 
 def sizes(site, page, files):
@@ -58,26 +58,21 @@ def network_visits(site, page, encoding):
     the first visit took from the network."""
     chrome = browser.Browser('ru-RU', site=site, encoding=encoding)
     try:
-        chrome.cdp('Network.enable')
+        chrome.throttle(**SLOW_4G)
         chrome.cdp('Network.setCacheDisabled', cacheDisabled=True)
         url = chrome.server.url + page
-        chrome.cdp('Network.emulateNetworkConditions', **SLOW_4G)
         first = first_frame(chrome, url, page)
-        transferred = chrome.js('return performance.getEntriesByType("navigation").concat('
-                                'performance.getEntriesByType("resource"))'
-                                '.reduce((sum, e) => sum + e.transferSize, 0)')
+        transferred = chrome.transferred()
         # The service worker fetches the site at full speed: its download is
         # not what is measured.
-        chrome.cdp('Network.emulateNetworkConditions', offline=False, latency=0, downloadThroughput=-1,
-                   uploadThroughput=-1)
+        chrome.throttle()
         chrome.wait(lambda: chrome.js('return navigator.serviceWorker.getRegistration().then((r) =>'
                                       ' !!(r && r.active && r.active.state === "activated"))'),
                     timeout=120, message='the site was not kept')
-        chrome.cdp('Network.emulateNetworkConditions', **SLOW_4G)
+        chrome.throttle(**SLOW_4G)
         chrome.driver.get('about:blank')
         second = first_frame(chrome, url, page)
-        chrome.cdp('Network.emulateNetworkConditions', offline=True, latency=0, downloadThroughput=-1,
-                   uploadThroughput=-1)
+        chrome.throttle(offline=True)
         chrome.driver.get('about:blank')
         offline = first_frame(chrome, url, page)
         return first, second, offline, transferred

@@ -126,6 +126,18 @@ class Browser:
     def cdp(self, command, **parameters):
         return self.driver.execute_cdp_cmd(command, parameters)
 
+    def throttle(self, bytes_per_second=None, latency=0, upload=None, offline=False):
+        """The network as slow as given, in bytes a second down and up and ms
+        a round trip; as fast as it goes where a speed is not given."""
+        self.cdp('Network.enable')
+        self.cdp('Network.emulateNetworkConditions', offline=offline, latency=latency,
+                 downloadThroughput=bytes_per_second or -1, uploadThroughput=upload or -1)
+
+    def transferred(self):
+        """The bytes the page and everything it loaded took from the network."""
+        return self.js('return performance.getEntriesByType("navigation").concat('
+                       'performance.getEntriesByType("resource")).reduce((sum, e) => sum + e.transferSize, 0)')
+
     def set_language(self, language):
         """What the page reads as the browser's languages from now on."""
         self.cdp('Emulation.setLocaleOverride', locale=language)

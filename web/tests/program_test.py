@@ -294,7 +294,11 @@ class PhoneBrowserTest(BrowserTest):
     device = (360, 740, 3, True)
 
     def tap(self, name):
-        self.browser.cdp('Input.dispatchTouchEvent', type='touchStart', touchPoints=[self.point(name)])
+        self.tap_at(self.point(name))
+
+    def tap_at(self, point):
+        """A finger down and up at POINT, {'x': …, 'y': …} in CSS pixels."""
+        self.browser.cdp('Input.dispatchTouchEvent', type='touchStart', touchPoints=[point])
         self.browser.cdp('Input.dispatchTouchEvent', type='touchEnd', touchPoints=[])
 
     def point(self, name):

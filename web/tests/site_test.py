@@ -35,18 +35,6 @@ def needs_site(test):
     return run
 
 
-def transferred(chrome):
-    """The bytes the page's own requests took from the network so far."""
-    return chrome.js('return performance.getEntriesByType("navigation").concat('
-                     'performance.getEntriesByType("resource")).reduce((sum, e) => sum + e.transferSize, 0)')
-
-
-def throttle(chrome, bytes_per_second=None, offline=False):
-    chrome.cdp('Network.enable')
-    chrome.cdp('Network.emulateNetworkConditions', offline=offline, latency=0,
-               downloadThroughput=bytes_per_second or -1, uploadThroughput=-1)
-
-
 class LoadingTest(unittest.TestCase):
     @needs_site
     def test_the_bar_fills_with_the_megabytes_arrived_of_the_whole(self):
@@ -63,7 +51,7 @@ class LoadingTest(unittest.TestCase):
                     window.loadedSeen.push({text: shown.textContent, value: bar.value, max: bar.max});
                 }).observe(document, {subtree: true, childList: true, characterData: true});''')
             # Slow enough that the files take a few seconds to come in.
-            throttle(chrome, 1_500_000)
+            chrome.throttle(1_500_000)
             chrome.open()
             seen = chrome.js('return window.loadedSeen')
             last = chrome.js('const bar = document.getElementById("progress"); return [bar.value, bar.max];')
@@ -121,7 +109,7 @@ class BudgetTest(unittest.TestCase):
                     chrome.cdp('Network.enable')
                     chrome.cdp('Network.setCacheDisabled', cacheDisabled=True)
                     chrome.open()
-                    sent = transferred(chrome)
+                    sent = chrome.transferred()
                     encodings = chrome.js('return performance.getEntriesByType("resource")'
                                           '.filter((e) => e.name.endsWith(".wasm"))'
                                           '.map((e) => e.encodedBodySize < e.decodedBodySize)')
@@ -177,7 +165,7 @@ class OfflineTest(unittest.TestCase):
             chrome.open()
             self.wait_for_kept(chrome)
 
-            throttle(chrome, offline=True)
+            chrome.throttle(offline=True)
             chrome.driver.refresh()
             chrome.started()
             chrome.fill_matrix(EXAMPLE)
@@ -185,7 +173,7 @@ class OfflineTest(unittest.TestCase):
             chrome.wait(lambda: chrome.texts(*RESULTS) == EXAMPLE_RESULTS, message='no solve offline')
             self.assertEqual(chrome.js(MARKERS), ['v1'] * 4)
 
-            throttle(chrome)
+            chrome.throttle()
             shutil.rmtree(served)
             make_version(browser.SITE, served, 'v2')
             # This visit still runs the version it started with, while the
@@ -209,7 +197,7 @@ class OfflineTest(unittest.TestCase):
                 self.assertIn(markers, [['v1'] * 4, ['v2'] * 4])
             # And it is kept too: without the network it is the new one.
             self.wait_for_kept(chrome)
-            throttle(chrome, offline=True)
+            chrome.throttle(offline=True)
             chrome.driver.refresh()
             chrome.started()
             self.assertEqual(chrome.js(MARKERS), ['v2'] * 4)

@@ -88,8 +88,7 @@ class TouchTypingTest(PhoneBrowserTest):
         self.browser.wait(lambda: self.browser.js('return !!document.querySelector("[role=dialog] button")'))
         ok = self.browser.js('const r = document.querySelector("[role=dialog] button").getBoundingClientRect();'
                              'return [r.left + r.width / 2, r.top + r.height / 2];')
-        self.browser.cdp('Input.dispatchTouchEvent', type='touchStart', touchPoints=[{'x': ok[0], 'y': ok[1]}])
-        self.browser.cdp('Input.dispatchTouchEvent', type='touchEnd', touchPoints=[])
+        self.tap_at({'x': ok[0], 'y': ok[1]})
         self.browser.wait(lambda: not self.browser.shown().get('box'), message='the box stayed open')
         self.browser.js('return new Promise((done) => setTimeout(done, 100))')
         self.assertFalse(self.browser.shown().get('box'))

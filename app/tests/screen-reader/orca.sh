@@ -6,8 +6,8 @@
 #   orca.sh PROGRAM SCRIPT
 # SCRIPT holds the steps: a line "== ACTION" (start, key KEYS, type TEXT), then
 # the lines Orca speaks for it, in order; or "== until NAME = TEXT", which
-# says nothing and waits until the text object NAME holds TEXT. Where Orca's versions word a line
-# differently, "@N " in front of a line keeps it for Orca N alone: a running
+# says nothing and waits until the text object NAME holds TEXT. Where Orca's
+# versions word a line differently, "@N " in front of a line keeps it for Orca N alone: a running
 # Orca takes the lines of the newest N not newer than itself, and the lines
 # without a version. "@N? " marks a line that Orca N may leave out, as it does
 # where a loaded machine has it process events in another order. A line
@@ -191,6 +191,12 @@ matches() {
       for (k = 1; k <= a; k++) if (line == alternatives[k]) return 1
       return 0
     }
+    # Takes the said line J out, as if it had not been said.
+    function drop(j) {
+      times[said[j]]--
+      for (; j < m; j++) said[j] = said[j + 1]
+      delete said[m--]
+    }
     /^C / { c++; carried[c] = substr($0, 3); next }
     /^E/ { n++; optional[n] = substr($0, 2, 1) == "?"; text[n] = substr($0, 4); asked[text[n]]++; next }
     { m++; said[m] = substr($0, 3); times[said[m]]++ }
@@ -199,17 +205,14 @@ matches() {
       if (echo && n > 0 && !optional[1]) {
         for (j = 1; j <= m && !is(said[j], 1); j++) ;
         if (j > m) exit 1
-        times[said[j]]--; asked[text[1]]--
-        for (; j < m; j++) said[j] = said[j + 1]
-        delete said[m--]
+        drop(j); asked[text[1]]--
         for (i = 1; i < n; i++) { text[i] = text[i + 1]; optional[i] = optional[i + 1] }
         delete text[n--]
       }
       for (k = 1; k <= c; k++) {
         if (times[carried[k]] > asked[carried[k]] + 0) {
           for (j = 1; said[j] != carried[k]; j++) ;
-          for (; j < m; j++) said[j] = said[j + 1]
-          delete said[m--]; times[carried[k]]--
+          drop(j)
         } else {
           print carried[k]
         }
