@@ -20,7 +20,7 @@ endif
 
 CMAKE_FLAGS = -DCMAKE_BUILD_TYPE=$(BUILD_TYPE) $(SANITIZE_FLAGS)
 
-.PHONY: all deps run test bench soak build fuzz package reproducible windows test-windows web serve-web test-web bench-web test-debian13
+.PHONY: all deps run test bench soak build fuzz package reproducible windows test-windows web serve-web test-web bench-web test-debian13 test-uia
 
 all: build
 
@@ -97,12 +97,17 @@ fuzz:
 WINDOWS_BUILD_DIR ?= build-windows
 
 # The Qt prefix is known only once the packages the script reads are there,
-# so it is asked for in the recipe, not when make reads this file.
+# so it is asked for in the recipe, not when make reads this file. CMake keeps
+# the Qt it first found: a folder configured against another Qt (a patch or
+# an option changed, say) starts afresh.
 windows:
 	@sh tools/deps.sh build app windows
 	cmake -S . -B $(BUILD_DIR) $(CMAKE_FLAGS)
 	cmake --build $(BUILD_DIR) --target icon_from_xpm
 	qt=$$(sh tools/build-qt-windows.sh) && \
+	if [ -f $(WINDOWS_BUILD_DIR)/CMakeCache.txt ] && \
+	   ! grep -qxF "CMAKE_FIND_ROOT_PATH:UNINITIALIZED=$$qt" $(WINDOWS_BUILD_DIR)/CMakeCache.txt; then \
+	  rm -rf $(WINDOWS_BUILD_DIR); fi && \
 	cmake -S . -B $(WINDOWS_BUILD_DIR) -DCMAKE_BUILD_TYPE=Release \
 	  -DCMAKE_TOOLCHAIN_FILE=$(CURDIR)/cmake/mingw-w64-x86_64.cmake \
 	  -DCMAKE_FIND_ROOT_PATH=$$qt -DCMAKE_PREFIX_PATH=$$qt \
@@ -170,3 +175,10 @@ bench-web: web
 test-debian13:
 	@sh tools/deps.sh chroot
 	sh tools/test-debian.sh trixie $(JOBS)
+
+# The Windows program read through UI Automation from outside its process,
+# under Debian 13's Wine (which has a UI Automation client) in the same
+# chroot, from the Windows build's zip. Needs root.
+test-uia: windows
+	@sh tools/deps.sh chroot
+	sh tools/test-uia.sh $(WINDOWS_BUILD_DIR)

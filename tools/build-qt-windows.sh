@@ -30,9 +30,12 @@ name=build-qt-windows
 . "$here/qt-source.sh"
 # Named by Qt version, target and options, so a change of any of them builds
 # afresh beside the old one instead of reusing it.
-key=$( (echo "$version"; echo "$options"; cat "$toolchain") | sha256sum | cut -c1-12)
+# Patches to Qt's source, in tools/qt-patches/windows, count in the key too.
+patches=$here/qt-patches/windows
+key=$( (echo "$version"; echo "$options"; cat "$toolchain"
+        for p in "$patches"/*.patch; do [ -f "$p" ] && cat "$p"; done) | sha256sum | cut -c1-12)
 use_qt_cache x86_64-w64-mingw32 "$key" "$@"
 
-fetch_qt_source "$version" "$root/src"
+fetch_qt_source "$version" "$root/src" "$patches"
 
 build_qt "$toolchain" "Qt $upstream for 64-bit Windows, built with $(x86_64-w64-mingw32-g++-posix --version | head -n 1)"
