@@ -31,7 +31,7 @@ echo "== trixie: UI Automation reads $(basename "$zip") under Wine"
 in_chroot sh -euc '
   cd /build/uia
   sh tools/deps.sh wine
-  wine --version
+  wine --version 2>/dev/null
   unzip -q solve3-*-win64.zip
   set -- solve3-*-win64/Solve3.exe
   sh tools/with-wine.sh wine uia_client.exe "$1"

@@ -11,12 +11,12 @@ namespace windows_ui {
 
 constexpr DWORD kTimeoutMs = 30000;
 
-inline int failures = 0;
+inline int passes = 0, failures = 0;
 
 inline void Check(bool held, const char* what) {
   std::printf("%s: %s\n", held ? "ok" : "FAIL", what);
   std::fflush(stdout);
-  if (!held) ++failures;
+  ++(held ? passes : failures);
 }
 
 // Polls between waits on the process itself, so a program that dies early

@@ -283,8 +283,10 @@ public:
       : automation_(automation), process_(process), form_(form), focus_(focus) {}
 
   // Presses the key and waits for the focus to be reported on the control
-  // named; says how many focus events the key gave.
-  bool Move(WORD key, bool shift, const std::wstring& to) {
+  // named, in one event: a second for the same move would come in before the
+  // next key's and be counted there. Where the last step's events are not
+  // known to be all in, the key's are not counted.
+  bool Move(WORD key, bool shift, const std::wstring& to, bool counted = true) {
     const size_t before = focus_.Events().size();
     Press(key, shift);
     const bool reached = WaitLong(process_, [&] {
@@ -292,10 +294,10 @@ public:
       return events.size() > before && events.back().name == to;
     });
     const size_t count = focus_.Events().size() - before;
-    std::wstring what = std::wstring(shift ? L"Shift+" : L"") + (key == VK_TAB ? L"Tab" : L"key") +
-                        L": a focus-changed event for «" + to + L"» (" + std::to_wstring(count) +
-                        (count == 1 ? L" event)" : L" events)");
-    Check(reached, what);
+    if (!counted) return reached;
+    Check(reached && count == 1, std::wstring(shift ? L"Shift+" : L"") + (key == VK_TAB ? L"Tab" : L"a key") +
+                                     L": one focus-changed event, for «" + to + L"»" +
+                                     (count == 1 ? L"" : L" (" + std::to_wstring(count) + L" events)"));
     return reached;
   }
 
@@ -472,7 +474,7 @@ void CheckErrorBox(TSession& session) {
   // The next Tab's event is the mark up to which every event of the box has
   // come: an event for a window there would leave a screen reader on the
   // window rather than on the control.
-  session.Move(VK_TAB, false, kDeterminants[0]);
+  Check(session.Move(VK_TAB, false, kDeterminants[0], false), L"Tab: then a focus-changed event for «Дельта =»");
   const std::wstring events = session.EventsSince(before);
   std::printf("focus events from the solve to the Tab after the box: %s\n", Utf8(events).c_str());
   bool onControls = true;
@@ -556,6 +558,6 @@ int wmain(int argc, wchar_t* argv[]) {
   CloseHandle(process);
   automation = TRef<uia::IAutomation>();
   CoUninitialize();
-  std::printf("%d failed\n", windows_ui::failures);
+  std::printf("%d passed, %d failed\n", windows_ui::passes, windows_ui::failures);
   return windows_ui::failures == 0 ? 0 : 1;
 }
