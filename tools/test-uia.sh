@@ -12,8 +12,12 @@ build=$(cd "$1" && pwd)
 set -- "$build"/packages/solve3-*-win64.zip
 zip=$1
 client=$build/app/tests/uia_client.exe
-[ -f "$zip" ] && [ -f "$client" ] || { echo "test-uia.sh: no Windows zip or uia_client.exe in $build" >&2; exit 1; }
+if [ ! -f "$zip" ] || [ ! -f "$client" ]; then
+  echo "test-uia.sh: no Windows zip or uia_client.exe in $build" >&2
+  exit 1
+fi
 
+# shellcheck source=tools/debian-chroot.sh
 . "$repo/tools/debian-chroot.sh"
 # What the run puts in the chroot lives there for the run only, pass or fail.
 work=
@@ -21,6 +25,7 @@ trap '[ -z "$work" ] || rm -rf "$work"' EXIT
 trap 'trap "" INT TERM; chroot_stop; exit 1' INT TERM
 use_chroot trixie
 
+# shellcheck disable=SC2154 # use_chroot sets chroot
 work=$chroot/build/uia
 rm -rf "$work"
 mkdir -p "$work/tools"
