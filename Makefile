@@ -177,8 +177,8 @@ test-debian13:
 	sh tools/test-debian.sh trixie $(JOBS)
 
 # The Windows program read through UI Automation from outside its process,
-# under Debian 13's Wine (which has a UI Automation client) in the same
-# chroot, from the Windows build's zip. Needs root.
+# from the Windows build's zip, under Debian 13's Wine (which has a UI
+# Automation client) in test-debian13's chroot. Needs root.
 test-uia: windows
 	@sh tools/deps.sh chroot
 	sh tools/test-uia.sh $(WINDOWS_BUILD_DIR)
