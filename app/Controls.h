@@ -23,9 +23,13 @@ public:
   QRect CursorRect() const { return cursorRect(); }
 
 protected:
+  bool event(QEvent* event) override;
+  void changeEvent(QEvent* event) override;
   void paintEvent(QPaintEvent* event) override;
 
 private:
+  void DropStyleTextMargins();
+
   TEditPainter painter_;
 };
 
