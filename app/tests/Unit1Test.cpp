@@ -66,6 +66,7 @@ private slots:
   void FontsAreTheLayoutsInPixels();
   void LabelsReadUnderEveryPalette_data();
   void LabelsReadUnderEveryPalette();
+  void LabelsReadUnderTheSystemsPalette();
   void HeadingAndCreditFacesHoldEveryCharacter_data();
   void HeadingAndCreditFacesHoldEveryCharacter();
 
@@ -252,6 +253,21 @@ std::pair<QColor, QColor> PaintedColours(QWidget& label) {
   return {background, text};
 }
 
+// Each label's text, as painted, reads on its background: 4.5:1, or 3:1 for
+// X1 to X3; and, where keeps, in the system's own text colour.
+void ExpectLegible(TForm1& form, const QPalette& system, bool keeps) {
+  const auto& ui = form.ui;
+  for (TLabel* label : {ui.Label1, ui.Label2, ui.Label3, ui.Label4, ui.Label5, ui.X1, ui.X2, ui.X3, ui.Label6}) {
+    const bool large = label == ui.X1 || label == ui.X2 || label == ui.X3;
+    const auto [background, text] = PaintedColours(*label);
+    const double contrast = ContrastRatio(text, background);
+    QVERIFY2(contrast >= (large ? 3.0 : 4.5),
+             qPrintable(QStringLiteral("%1: %2 on %3, %4:1")
+                            .arg(label->objectName(), text.name(), background.name()).arg(contrast, 0, 'f', 2)));
+    if (keeps) QCOMPARE(text, system.color(QPalette::WindowText));
+  }
+}
+
 }  // namespace
 
 // Where the system's text colour reads on the form's own colours, the labels
@@ -286,18 +302,7 @@ void TForm1Test::LabelsReadUnderEveryPalette() {
   const QPalette& before = restore.before;
   TFormFixture fixture;
   QVERIFY(fixture.ShowAndActivate());
-  const auto& ui = fixture.form->ui;
-  const auto check = [&](const QPalette& system, bool keeps) {
-    for (TLabel* label : {ui.Label1, ui.Label2, ui.Label3, ui.Label4, ui.Label5, ui.X1, ui.X2, ui.X3, ui.Label6}) {
-      const bool large = label == ui.X1 || label == ui.X2 || label == ui.X3;
-      const auto [background, text] = PaintedColours(*label);
-      const double contrast = ContrastRatio(text, background);
-      QVERIFY2(contrast >= (large ? 3.0 : 4.5),
-               qPrintable(QStringLiteral("%1: %2 on %3, %4:1")
-                              .arg(label->objectName(), text.name(), background.name()).arg(contrast, 0, 'f', 2)));
-      if (keeps) QCOMPARE(text, system.color(QPalette::WindowText));
-    }
-  };
+  const auto check = [&](const QPalette& system, bool keeps) { ExpectLegible(*fixture.form, system, keeps); };
   // Qt hands a new palette to the windows as an event of their own.
   const auto changeTo = [&](const QPalette& system) {
     QApplication::setPalette(system);
@@ -308,6 +313,19 @@ void TForm1Test::LabelsReadUnderEveryPalette() {
   check(palette, keepsSystemColour);
   changeTo(before);
   check(before, true);
+}
+
+// The palette the system gives, untouched: under Wine the Windows build's
+// tests run it in a high-contrast scheme, white on black.
+void TForm1Test::LabelsReadUnderTheSystemsPalette() {
+  TFormFixture fixture;
+  QVERIFY(fixture.ShowAndActivate());
+  const QPalette system = QApplication::palette();
+  const QColor text = system.color(QPalette::WindowText);
+  qInfo("system's window text: %s on %s", qPrintable(text.name()),
+        qPrintable(system.color(QPalette::Window).name()));
+  const bool reads = ContrastRatio(text, QColor(157, 157, 206)) >= 4.5 && ContrastRatio(text, QColor(255, 0, 0)) >= 4.5;
+  ExpectLegible(*fixture.form, system, reads);
 }
 
 // The heading and the credit draw from their own face only, with no fallback
