@@ -5,7 +5,6 @@
 // and cursor a user can bring about.
 #include <QtCore/private/qabstractanimation_p.h>
 
-#include <QAbstractAnimation>
 #include <QApplication>
 #include <QImage>
 #include <QLineEdit>
@@ -71,18 +70,17 @@ private:
 };
 
 // Adwaita and Breeze fade a box's frame in and out as it takes and loses the
-// focus; two pictures taken at different moments of a fade differ.
-bool StyleAnimationsDone(const QWidget& widget) {
-  for (const QObject* owner : {static_cast<const QObject*>(widget.style()), static_cast<const QObject*>(&widget)})
-    for (const QAbstractAnimation* animation : owner->findChildren<QAbstractAnimation*>())
-      if (animation->state() == QAbstractAnimation::Running) return false;
-  return true;
+// focus, starting the fade when they next paint it; a picture taken during a
+// fade differs from one taken after. Qt's animation clock runs fifty times
+// fast in these tests (initTestCase), so the next of its ticks, every 16 ms,
+// after that paint ends any fade.
+void WaitOutFades(QWidget& widget) {
+  widget.repaint();
+  QTest::qWait(40);
 }
 
-QImage SteadyPicture(QWidget& widget) {
+QImage Picture(QWidget& widget) {
   QCoreApplication::processEvents();
-  if (!QTest::qWaitFor([&] { return StyleAnimationsDone(widget); }, 10000))
-    qWarning("the style's animations still run");
   return widget.grab().toImage();
 }
 
@@ -118,8 +116,10 @@ QList<QImage> Pictures(QLineEdit& edit, const QString& text, const std::function
   QList<QImage> pictures;
   edit.setText(text);
   for (const TStep& step : Steps()) {
+    const bool focused = edit.hasFocus();
     step.act(edit);
-    pictures << SteadyPicture(edit);
+    if (edit.hasFocus() != focused) WaitOutFades(edit);
+    pictures << Picture(edit);
     painted();
   }
   edit.clearFocus();
@@ -174,10 +174,10 @@ int InkWidth(const QString& text, const QFont& font) {
 // A box's text, unfocused, shows as wide as the text drawn whole, inside the
 // box's frame.
 void ExpectWhole(QLineEdit& edit) {
-  const QImage with = SteadyPicture(edit);
+  const QImage with = Picture(edit);
   const QString text = edit.text();
   edit.setText(QString());
-  const QImage without = SteadyPicture(edit);
+  const QImage without = Picture(edit);
   edit.setText(text);
   QStyleOptionFrame panel;
   panel.initFrom(&edit);
@@ -230,14 +230,18 @@ private slots:
     TFormFixture fixture(pixelsPerInch);
     QVERIFY(fixture.ShowAndActivate());
     // Unfocused, so that no selection or cursor shows beside the text.
-    fixture.form->ui.Button1->setFocus(Qt::OtherFocusReason);
+    const auto unfocus = [&] {
+      fixture.form->ui.Button1->setFocus(Qt::OtherFocusReason);
+      WaitOutFades(*fixture.form);
+    };
+    unfocus();
     for (TEdit* edit : fixture.Inputs()) ExpectWhole(*edit);
     // The widest numbers a box is drawn for, typed over its text.
     for (const QString& typed : {QStringLiteral("-11"), QStringLiteral("888")}) {
       for (TEdit* edit : fixture.Inputs()) {
         edit->setFocus(Qt::TabFocusReason);
         fixture.Type(edit, typed);
-        fixture.form->ui.Button1->setFocus(Qt::OtherFocusReason);
+        unfocus();
         ExpectWhole(*edit);
       }
     }
