@@ -20,15 +20,15 @@ double Luminance(const QColor& colour) {
 }
 
 // From 1:1 (the same colour) to 21:1 (black on white): black on the form's
-// RGB(157,157,206) is 7.9:1, white on it 2.6:1.
+// RGB(157,157,206) is 8.2:1, white on it 2.6:1.
 double Contrast(const QColor& a, const QColor& b) {
   const double la = Luminance(a), lb = Luminance(b);
   return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
 }
 
-// Text of 14 points bold or 18 points reads at 3:1, smaller text asks 4.5:1:
-// X1 to X3 at 14 points bold are large; the heading and the credit, at 12
-// points bold, are not.
+// Text of 14 points bold or 18 points, on the screen it shows on, reads at
+// 3:1; smaller text asks 4.5:1. X1 to X3 at 14 points bold are large; the
+// heading and the credit, at 12 points bold, are not.
 double ContrastNeeded(const QFont& font) {
   const double points = QFontInfo(font).pointSizeF();
   const bool large = points >= 18 - 0.5 || (points >= 14 - 0.5 && font.weight() >= QFont::Bold);
