@@ -23,15 +23,20 @@ public:
   QRect CursorRect() const { return cursorRect(); }
 
 protected:
+  bool event(QEvent* event) override;
+  void changeEvent(QEvent* event) override;
   void paintEvent(QPaintEvent* event) override;
 
 private:
+  void DropStyleTextMargins();
+
   TEditPainter painter_;
 };
 
 // Sizes itself to its text, growing to the right, and paints its own
 // background. Its text is never markup: a result such as «X1=0,5» or a
-// user's text shows as it is.
+// user's text shows as it is. Its text is in the system's window-text colour
+// where that reads on its background, and black where it would not.
 class TLabel : public QLabel {
   Q_OBJECT
 
@@ -40,6 +45,14 @@ public:
 
   QString Caption() const { return text(); }
   void setCaption(const QString& caption);
+
+protected:
+  bool event(QEvent* event) override;
+  void changeEvent(QEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+  void KeepLegible();
 };
 
 // Never a default button: Enter and Esc press nothing.

@@ -17,12 +17,23 @@ clang_runtime() {
   echo "libclang-rt-$version-dev"
 }
 
+# The desktops' own Qt styles, that the edit box tests draw in: GNOME's
+# Adwaita on both releases, KDE Plasma's Breeze on Debian 13 (Debian 12's
+# kde-style-breeze is Plasma 5's, for Qt 5 programs only).
+qt_styles() {
+  codename=$(. /etc/os-release && echo "${VERSION_CODENAME:-}")
+  case "$codename" in
+    bookworm) echo "adwaita-qt6" ;;
+    *) echo "adwaita-qt6 kde-style-breeze" ;;
+  esac
+}
+
 packages=""
 for group in "$@"; do
   case "$group" in
     build)   packages="$packages cmake make g++ pkg-config" ;;
     app)     packages="$packages qt6-base-dev qt6-base-private-dev libgl-dev libxcb1-dev fonts-liberation fonts-urw-base35" ;;
-    test)    packages="$packages googletest libgtest-dev libgmock-dev desktop-file-utils appstream dpkg-dev file xvfb x11-utils xauth locales xdotool lintian devscripts groff-base mandoc git" ;;
+    test)    packages="$packages googletest libgtest-dev libgmock-dev desktop-file-utils appstream dpkg-dev file xvfb x11-utils xauth locales xdotool lintian devscripts groff-base mandoc git $(qt_styles)" ;;
     screen-reader) packages="$packages orca speech-dispatcher speech-dispatcher-audio-plugins speech-dispatcher-espeak-ng espeak-ng python3-speechd python3-pyatspi gir1.2-atspi-2.0 gir1.2-gtk-3.0 gir1.2-wnck-3.0 at-spi2-core dbus-daemon dbus-bin openbox xdotool x11-utils xvfb locales util-linux" ;;
     bench)   packages="$packages libbenchmark-dev xvfb x11-utils libx11-dev python3" ;;
     # llvm: the symbolizer that names the functions and lines of a fault's stack.

@@ -1,9 +1,16 @@
-// An edit box holding a text far longer than it shows paints only what
-// shows: to the same pixels as Qt's line edit painting the whole line, at
-// every scroll position, selection and cursor a user can bring about.
+// The edit boxes in every style the program ships with or may meet, at the
+// screen resolutions users have: their texts show whole, and a box holding a
+// text far longer than it shows paints only what shows, to the same pixels as
+// Qt's line edit painting the whole line, at every scroll position, selection
+// and cursor a user can bring about.
+#include <QtCore/private/qabstractanimation_p.h>
+
 #include <QApplication>
 #include <QImage>
 #include <QLineEdit>
+#include <QPainter>
+#include <QStyle>
+#include <QStyleFactory>
 #include <QStyleOptionFrame>
 #include <QTest>
 
@@ -34,6 +41,48 @@ protected:
 private:
   TEditPainter painter_;
 };
+
+// The styles a user's program may run in: Qt's own, Windows' native one
+// where the program is built for Windows, GNOME's light and dark, and
+// KDE Plasma's. A row whose style is not installed is skipped.
+const QStringList& Styles() {
+  static const QStringList styles = {QStringLiteral("Fusion"), QStringLiteral("Windows"),
+                                     QStringLiteral("windowsvista"), QStringLiteral("Adwaita"),
+                                     QStringLiteral("Adwaita-Dark"), QStringLiteral("Breeze")};
+  return styles;
+}
+constexpr int kPixelsPerInch[] = {96, 120, 144};
+
+bool Installed(const QString& style) { return QStyleFactory::keys().contains(style, Qt::CaseInsensitive); }
+
+// The application in one style for a test row, and back in its own after.
+class TStyleGuard {
+public:
+  explicit TStyleGuard(const QString& style) : previous_(QApplication::style()->name()) {
+    QApplication::setStyle(style);
+  }
+  ~TStyleGuard() { QApplication::setStyle(previous_); }
+  TStyleGuard(const TStyleGuard&) = delete;
+  TStyleGuard& operator=(const TStyleGuard&) = delete;
+
+private:
+  QString previous_;
+};
+
+// Adwaita and Breeze fade a box's frame in and out as it takes and loses the
+// focus, starting the fade when they next paint it; a picture taken during a
+// fade differs from one taken after. Qt's animation clock runs fifty times
+// fast in these tests (initTestCase), so the next of its ticks, every 16 ms,
+// after that paint ends any fade.
+void WaitOutFades(QWidget& widget) {
+  widget.repaint();
+  QTest::qWait(40);
+}
+
+QImage Picture(QWidget& widget) {
+  QCoreApplication::processEvents();
+  return widget.grab().toImage();
+}
 
 struct TStep {
   const char* name;
@@ -67,9 +116,10 @@ QList<QImage> Pictures(QLineEdit& edit, const QString& text, const std::function
   QList<QImage> pictures;
   edit.setText(text);
   for (const TStep& step : Steps()) {
+    const bool focused = edit.hasFocus();
     step.act(edit);
-    QCoreApplication::processEvents();
-    pictures << edit.grab().toImage();
+    if (edit.hasFocus() != focused) WaitOutFades(edit);
+    pictures << Picture(edit);
     painted();
   }
   edit.clearFocus();
@@ -91,6 +141,58 @@ QByteArray Difference(const QImage& actual, const QImage& expected) {
 
 QString Repeated(const QString& piece, int times) { return piece.repeated(times); }
 
+// The columns of a picture where it differs from another of the same size:
+// where a text's ink lies, against the same box without it.
+std::pair<int, int> InkColumns(const QImage& with, const QImage& without) {
+  int left = with.width(), right = -1;
+  for (int y = 0; y < with.height(); ++y)
+    for (int x = 0; x < with.width(); ++x)
+      if (with.pixel(x, y) != without.pixel(x, y)) {
+        left = std::min(left, x);
+        right = std::max(right, x);
+      }
+  return {left, right};
+}
+
+// How wide a text's ink is, drawn whole in a font.
+int InkWidth(const QString& text, const QFont& font) {
+  const QFontMetrics metrics(font);
+  QImage canvas(metrics.horizontalAdvance(text) + 4 * metrics.height(), 2 * metrics.height(),
+                QImage::Format_RGB32);
+  canvas.fill(Qt::white);
+  QImage blank = canvas.copy();
+  {
+    QPainter painter(&canvas);
+    painter.setFont(font);
+    painter.setPen(Qt::black);
+    painter.drawText(QPoint(2 * metrics.height(), metrics.ascent()), text);
+  }
+  const auto [left, right] = InkColumns(canvas, blank);
+  return right - left + 1;
+}
+
+// A box's text, unfocused, shows as wide as the text drawn whole, inside the
+// box's frame.
+void ExpectWhole(QLineEdit& edit) {
+  const QImage with = Picture(edit);
+  const QString text = edit.text();
+  edit.setText(QString());
+  const QImage without = Picture(edit);
+  edit.setText(text);
+  QStyleOptionFrame panel;
+  panel.initFrom(&edit);
+  panel.lineWidth = edit.style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &panel, &edit);
+  panel.features = QStyleOptionFrame::None;
+  const QRect contents = edit.style()->subElementRect(QStyle::SE_LineEditContents, &panel, &edit);
+  const auto [left, right] = InkColumns(with, without);
+  const int whole = InkWidth(text, edit.font());
+  QVERIFY2(right - left + 1 == whole && contents.left() <= left && right <= contents.right(),
+           qPrintable(QStringLiteral("%1's «%2»: ink from %3 to %4 in %5 to %6, %7 wide where the whole text is %8")
+                          .arg(edit.objectName(), text).arg(left).arg(right).arg(contents.left())
+                          .arg(contents.right()).arg(right - left + 1).arg(whole)));
+}
+
+
 }  // namespace
 
 class TEditTest : public QObject {
@@ -101,30 +203,97 @@ private slots:
     // A steady cursor: a blink between two pictures would tell them apart.
     flashTime_ = QApplication::cursorFlashTime();
     QApplication::setCursorFlashTime(0);
+    // The styles' fades, which every picture waits out, at fifty times their
+    // speed.
+    QUnifiedTimer::instance()->setSlowdownFactor(0.02);
+    QUnifiedTimer::instance()->setSlowModeEnabled(true);
   }
-  void cleanupTestCase() { QApplication::setCursorFlashTime(flashTime_); }
+  void cleanupTestCase() {
+    QUnifiedTimer::instance()->setSlowModeEnabled(false);
+    QApplication::setCursorFlashTime(flashTime_);
+  }
+
+  // The start texts and typed numbers, in each style and resolution.
+  void TextsShowWhole_data() {
+    QTest::addColumn<QString>("style");
+    QTest::addColumn<int>("pixelsPerInch");
+    for (const QString& style : Styles())
+      for (int pixelsPerInch : kPixelsPerInch)
+        QTest::addRow("%s, %d ppi", qPrintable(style), pixelsPerInch) << style << pixelsPerInch;
+  }
+
+  void TextsShowWhole() {
+    QFETCH(QString, style);
+    QFETCH(int, pixelsPerInch);
+    if (!Installed(style)) QSKIP("the style is not installed");
+    TStyleGuard inStyle(style);
+    TFormFixture fixture(pixelsPerInch);
+    QVERIFY(fixture.ShowAndActivate());
+    // Unfocused, so that no selection or cursor shows beside the text.
+    const auto unfocus = [&] {
+      fixture.form->ui.Button1->setFocus(Qt::OtherFocusReason);
+      WaitOutFades(*fixture.form);
+    };
+    unfocus();
+    for (TEdit* edit : fixture.Inputs()) ExpectWhole(*edit);
+    // The widest numbers a box is drawn for, typed over its text.
+    for (const QString& typed : {QStringLiteral("-11"), QStringLiteral("888")}) {
+      for (TEdit* edit : fixture.Inputs()) {
+        edit->setFocus(Qt::TabFocusReason);
+        fixture.Type(edit, typed);
+        unfocus();
+        ExpectWhole(*edit);
+      }
+    }
+  }
 
   void LongTextPaintsAsQtPaintsTheWholeLine_data() {
+    QTest::addColumn<QString>("style");
+    QTest::addColumn<int>("pixelsPerInch");
     QTest::addColumn<QString>("text");
     QTest::addColumn<bool>("stretch");
-    QTest::newRow("a pasted megabyte") << QString(1 << 20, QLatin1Char('7')) + QLatin1Char('x') << true;
-    QTest::newRow("Cyrillic words, digits and spaces")
-        << Repeated(QStringLiteral("Решение системы 123 "), 200) << true;
-    QTest::newRow("control characters, shown as spaces")
-        << Repeated(QStringLiteral("a\x01" "b\x1f" "c "), 400) << true;
-    QTest::newRow("combining accents") << Repeated(QStringLiteral("е\u0301 1"), 600) << true;
-    QTest::newRow("just long enough") << QString(1024, QLatin1Char('4')) << true;
-    // Tabs reach stops counted from the line's start, and right-to-left
-    // words reorder the line: Qt paints these.
-    QTest::newRow("tabs") << Repeated(QStringLiteral("a\tb "), 500) << false;
-    QTest::newRow("a Hebrew word in the middle")
-        << QString(2000, QLatin1Char('1')) + QStringLiteral(" שלום ") + QString(2000, QLatin1Char('2')) << false;
+    struct TText {
+      const char* name;
+      QString text;
+      bool stretch;
+    };
+    const TText texts[] = {
+        {"a pasted megabyte", QString(1 << 20, QLatin1Char('7')) + QLatin1Char('x'), true},
+        {"Cyrillic words, digits and spaces", Repeated(QStringLiteral("Решение системы 123 "), 200), true},
+        {"control characters, shown as spaces", Repeated(QStringLiteral("a\x01" "b\x1f" "c "), 400), true},
+        {"combining accents", Repeated(QStringLiteral("е\u0301 1"), 600), true},
+        {"just long enough", QString(1024, QLatin1Char('4')), true},
+        // Tabs reach stops counted from the line's start, and right-to-left
+        // words reorder the line: Qt paints these.
+        {"tabs", Repeated(QStringLiteral("a\tb "), 500), false},
+        {"a Hebrew word in the middle",
+         QString(2000, QLatin1Char('1')) + QStringLiteral(" שלום ") + QString(2000, QLatin1Char('2')), false},
+    };
+    for (const QString& style : Styles())
+      for (int pixelsPerInch : kPixelsPerInch)
+        for (const TText& text : texts) {
+          // Qt's own box loses its place past some eight million pixels: a
+          // megabyte of digits at 144 ppi, 9.9 million pixels long, no longer
+          // shows its end at the right, and what it shows there is Qt's
+          // rounding. There the row pastes 800 000 characters, 7.6 million.
+          if (pixelsPerInch > 120 && text.text.size() > 800000) {
+            QTest::addRow("%s, %d ppi, 800 000 characters pasted", qPrintable(style), pixelsPerInch)
+                << style << pixelsPerInch << text.text.right(800000) << text.stretch;
+            continue;
+          }
+          QTest::addRow("%s, %d ppi, %s", qPrintable(style), pixelsPerInch, text.name)
+              << style << pixelsPerInch << text.text << text.stretch;
+        }
   }
 
   void LongTextPaintsAsQtPaintsTheWholeLine() {
+    QFETCH(QString, style);
+    QFETCH(int, pixelsPerInch);
     QFETCH(QString, text);
     QFETCH(bool, stretch);
-    TFormFixture fixture;
+    if (!Installed(style)) QSKIP("the style is not installed");
+    TStyleGuard inStyle(style);
+    TFormFixture fixture(pixelsPerInch);
     const QRect place = fixture.form->ui.a11->geometry();
     TStretchProbe probe(fixture.form);
     QLineEdit reference(fixture.form);

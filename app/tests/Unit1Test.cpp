@@ -1,6 +1,7 @@
 // The main form as a user meets it: its layout, the solve, its errors, focus,
 // keys, what a screen reader reads, and how it scales.
 #include <QAccessible>
+#include <QApplication>
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QFontDatabase>
@@ -9,7 +10,10 @@
 #include <QImage>
 #include <QLabel>
 #include <QSignalSpy>
+#include <QStyle>
 #include <QTest>
+
+#include <cmath>
 
 #include "FormFixture.h"
 #include "TestMain.h"
@@ -60,6 +64,9 @@ private slots:
   void FormIsABorderlessFixedPanel();
   void FontsAreTheLayoutsInPixels_data();
   void FontsAreTheLayoutsInPixels();
+  void LabelsReadUnderEveryPalette_data();
+  void LabelsReadUnderEveryPalette();
+  void LabelsReadUnderTheSystemsPalette();
   void HeadingAndCreditFacesHoldEveryCharacter_data();
   void HeadingAndCreditFacesHoldEveryCharacter();
 
@@ -207,6 +214,118 @@ void TForm1Test::FontsAreTheLayoutsInPixels() {
   if (QFontDatabase::isScalable(used.family())) QCOMPARE(used.pixelSize(), pixels);
   QCOMPARE(control->font().bold(), bold);
   QCOMPARE(used.italic(), italic);
+}
+
+namespace {
+
+// A palette of the system's, as Qt gets it from the desktop's theme.
+QPalette ThemePalette(QColor window, QColor text, QColor base, QColor highlight) {
+  QPalette palette(text, window);  // Qt derives the rest as a theme would
+  palette.setColor(QPalette::WindowText, text);
+  palette.setColor(QPalette::Text, text);
+  palette.setColor(QPalette::ButtonText, text);
+  palette.setColor(QPalette::Base, base);
+  palette.setColor(QPalette::Highlight, highlight);
+  return palette;
+}
+
+// The same sums as the guidelines' contrast ratio, for the test's own reading.
+double RelativeLuminance(QColor colour) {
+  auto linear = [](double c) { return c <= 0.03928 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4); };
+  return 0.2126 * linear(colour.redF()) + 0.7152 * linear(colour.greenF()) + 0.0722 * linear(colour.blueF());
+}
+double ContrastRatio(QColor a, QColor b) {
+  const double la = RelativeLuminance(a), lb = RelativeLuminance(b);
+  return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+// A label as painted: its background, at its corner, and the colour of its
+// text, the pixel that stands out most from it (a stem the glyph covers
+// whole).
+std::pair<QColor, QColor> PaintedColours(QWidget& label) {
+  const QImage picture = label.grab().toImage();
+  const QColor background = picture.pixelColor(0, 0);
+  QColor text = background;
+  for (int y = 0; y < picture.height(); ++y)
+    for (int x = 0; x < picture.width(); ++x)
+      if (ContrastRatio(picture.pixelColor(x, y), background) > ContrastRatio(text, background))
+        text = picture.pixelColor(x, y);
+  return {background, text};
+}
+
+// Each label's text, as painted, reads on its background: 4.5:1, or 3:1 for
+// X1 to X3; and, where keeps, in the system's own text colour.
+void ExpectLegible(TForm1& form, const QPalette& system, bool keeps) {
+  const auto& ui = form.ui;
+  for (TLabel* label : {ui.Label1, ui.Label2, ui.Label3, ui.Label4, ui.Label5, ui.X1, ui.X2, ui.X3, ui.Label6}) {
+    const bool large = label == ui.X1 || label == ui.X2 || label == ui.X3;
+    const auto [background, text] = PaintedColours(*label);
+    const double contrast = ContrastRatio(text, background);
+    QVERIFY2(contrast >= (large ? 3.0 : 4.5),
+             qPrintable(QStringLiteral("%1: %2 on %3, %4:1")
+                            .arg(label->objectName(), text.name(), background.name()).arg(contrast, 0, 'f', 2)));
+    if (keeps) QCOMPARE(text, system.color(QPalette::WindowText));
+  }
+}
+
+}  // namespace
+
+// Where the system's text colour reads on the form's own colours, the labels
+// keep it; where it would not (a dark theme's near-white on the form's
+// lavender or the credit's red), they take black. Small text asks 4.5:1,
+// large (14 points bold, X1 to X3) 3:1. The palette changes while the program
+// runs, and back.
+void TForm1Test::LabelsReadUnderEveryPalette_data() {
+  QTest::addColumn<QPalette>("palette");
+  QTest::addColumn<bool>("keepsSystemColour");
+  QTest::newRow("light, the style's own") << QApplication::style()->standardPalette() << true;
+  QTest::newRow("Adwaita-Dark") << ThemePalette(QColor(0x35, 0x35, 0x35), QColor(0xee, 0xee, 0xec),
+                                                QColor(0x2d, 0x2d, 0x2d), QColor(0x21, 0x5d, 0x9c))
+                                << false;
+  QTest::newRow("GTK's Adwaita dark") << ThemePalette(QColor(0x24, 0x24, 0x24), QColor(0xff, 0xff, 0xff),
+                                                      QColor(0x1e, 0x1e, 0x1e), QColor(0x35, 0x84, 0xe4))
+                                      << false;
+  QTest::newRow("high contrast, white on black")
+      << ThemePalette(Qt::black, Qt::white, Qt::black, QColor(0x1a, 0xeb, 0xff)) << false;
+  QTest::newRow("high contrast, black on white")
+      << ThemePalette(Qt::white, Qt::black, Qt::white, QColor(0x37, 0x00, 0x6e)) << true;
+}
+
+void TForm1Test::LabelsReadUnderEveryPalette() {
+  QFETCH(QPalette, palette);
+  QFETCH(bool, keepsSystemColour);
+  // The application's palette back as it was, whatever the row's outcome.
+  struct TPaletteGuard {
+    const QPalette before = QApplication::palette();
+    ~TPaletteGuard() { QApplication::setPalette(before); }
+  } restore;
+  const QPalette& before = restore.before;
+  TFormFixture fixture;
+  QVERIFY(fixture.ShowAndActivate());
+  const auto check = [&](const QPalette& system, bool keeps) { ExpectLegible(*fixture.form, system, keeps); };
+  // Qt hands a new palette to the windows as an event of their own.
+  const auto changeTo = [&](const QPalette& system) {
+    QApplication::setPalette(system);
+    QTRY_COMPARE_WITH_TIMEOUT(fixture.form->palette().color(QPalette::WindowText),
+                              system.color(QPalette::WindowText), TFormFixture::kWindowTimeoutMs);
+  };
+  changeTo(palette);
+  check(palette, keepsSystemColour);
+  changeTo(before);
+  check(before, true);
+}
+
+// The palette the system gives, untouched: under Wine the Windows build's
+// tests run it in a high-contrast scheme, white on black.
+void TForm1Test::LabelsReadUnderTheSystemsPalette() {
+  TFormFixture fixture;
+  QVERIFY(fixture.ShowAndActivate());
+  const QPalette system = QApplication::palette();
+  const QColor text = system.color(QPalette::WindowText);
+  qInfo("system's window text: %s on %s", qPrintable(text.name()),
+        qPrintable(system.color(QPalette::Window).name()));
+  const bool reads = ContrastRatio(text, QColor(157, 157, 206)) >= 4.5 && ContrastRatio(text, QColor(255, 0, 0)) >= 4.5;
+  ExpectLegible(*fixture.form, system, reads);
 }
 
 // The heading and the credit draw from their own face only, with no fallback
