@@ -26,9 +26,11 @@ namespace {
 
 // The form applies its own pixels-per-inch rule; Qt's high-DPI scaling on top
 // of it would scale the window a second time. It must be off before the
-// QApplication exists.
-int& WithoutQtScaling(int& argc) {
+// QApplication exists. The fonts start loading once the environment is
+// final: they read it while Qt starts.
+int& BeforeQtStarts(int& argc) {
   qputenv("QT_ENABLE_HIGHDPI_SCALING", "0");
+  StartLoadingFonts();
   return argc;
 }
 
@@ -81,7 +83,7 @@ QString ErrorBoxText(const std::string& message) {
 }
 
 TApplication::TApplication(int& argc, char** argv)
-    : QApplication(WithoutQtScaling(argc), argv),
+    : QApplication(BeforeQtStarts(argc), argv),
       DecimalPointReader(UserDecimalPoint),
       ShowStateReader(StartupShowState),
       PixelsPerInchReader(ScreenPixelsPerInch) {

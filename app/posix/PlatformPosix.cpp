@@ -4,11 +4,15 @@
 #include <sys/socket.h>
 #include <sys/un.h>
 #include <unistd.h>
+#include <fontconfig/fontconfig.h>
 #include <xcb/xcb.h>
 
 #include <QCoreApplication>
+#include <QGuiApplication>
 #include <QLocale>
 #include <QWidget>
+#include <private/qcoreapplication_p.h>
+#include <qpa/qplatformnativeinterface.h>
 
 #include <algorithm>
 #include <cstdlib>
@@ -16,6 +20,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <thread>
 #include <vector>
 
 // X11 and Wayland hand a starting program no show command; the window manager
@@ -93,9 +98,62 @@ void ReleaseHeldConnection() {
   heldConnection = nullptr;
 }
 
+// fontconfig's first call reads its configuration, dozens of files, and the
+// caches of every font folder: 4 ms that no text can be laid out before, and
+// that the floor of any Qt program pays after its 11 ms of connecting to the
+// display. Read on a thread of its own, it is done by the time Qt asks.
+// FcInit is safe to call from any thread; Qt's own call then finds the
+// configuration loaded. Joined once Qt has its platform, which it needs
+// before it can look at a font, so the helper never meets Qt's font
+// database.
+std::thread fontLoading;
+
+// The helper reads the environment and the locale, which nothing may change
+// under it. Qt sets the locale from the environment as it starts, once a
+// process: done now, before the helper exists, Qt's start leaves it be. The
+// one variable Qt's X11 platform takes out of the environment as it starts,
+// the launcher's start-up notice, is taken out here and handed to Qt once it
+// is up.
+std::optional<std::string> startupId;
+
+void TakeStartupId() {
+  if (const char* id = std::getenv("DESKTOP_STARTUP_ID")) {
+    startupId = id;
+    unsetenv("DESKTOP_STARTUP_ID");
+  }
+}
+
+// Qt's X11 platform tells the launcher that the program has started when its
+// window shows; any other platform gets the variable back.
+void HandOverStartupId() {
+  if (!startupId) return;
+  QPlatformNativeInterface* native = QGuiApplication::platformNativeInterface();
+  // Qt hands its functions out untyped; void (*)() is the type any function
+  // pointer passes through.
+  auto setStartupId = reinterpret_cast<void (*)(const char*)>(reinterpret_cast<void (*)()>(
+      native ? native->nativeResourceFunctionForIntegration("setstartupid") : nullptr));
+  if (setStartupId)
+    setStartupId(startupId->c_str());
+  else
+    setenv("DESKTOP_STARTUP_ID", startupId->c_str(), 1);
+  startupId.reset();
+}
+
+// At exit, should no application object have come to join it.
+struct TFontLoadingJoin {
+  ~TFontLoadingJoin() {
+    if (fontLoading.joinable()) fontLoading.join();
+  }
+} fontLoadingJoin;
+
 // Qt calls this once the application object has its platform, and with it
-// its own connection.
-Q_COREAPP_STARTUP_FUNCTION(ReleaseHeldConnection)
+// its own connection, before it looks at any font.
+void WhenQtHasItsPlatform() {
+  ReleaseHeldConnection();
+  if (fontLoading.joinable()) fontLoading.join();
+  HandOverStartupId();
+}
+Q_COREAPP_STARTUP_FUNCTION(WhenQtHasItsPlatform)
 
 // One line of what libxcb wrote: a refusing server's reason ends with a
 // newline, and libxcb adds another. "No protocol specified\n\n" gives
@@ -206,6 +264,13 @@ std::string ProgramName(int argc, char* argv[]) {
 }
 
 }  // namespace
+
+void StartLoadingFonts() {
+  if (fontLoading.joinable()) return;
+  QCoreApplicationPrivate::initLocale();
+  TakeStartupId();
+  fontLoading = std::thread([] { FcInit(); });
+}
 
 std::string NoDisplayMessage(int argc, char* argv[]) {
   std::string problems;
