@@ -1,5 +1,6 @@
 #include "Platform.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/socket.h>
 #include <sys/un.h>
@@ -8,7 +9,9 @@
 #include <xcb/xcb.h>
 
 #include <QCoreApplication>
+#include <QFile>
 #include <QGuiApplication>
+#include <QLibraryInfo>
 #include <QLocale>
 #include <QWidget>
 #include <private/qcoreapplication_p.h>
@@ -234,12 +237,54 @@ std::string XcbProblem(int argc, char* argv[]) {
   return problem;
 }
 
-// Why Qt's Wayland plugin would find no compositor; "" when it would find
-// one. Like libwayland, a name without a "/" is a socket in XDG_RUNTIME_DIR,
+// The platform plugin folders Qt looks in, in Qt's order: the one named by
+// -platformpluginpath or QT_QPA_PLATFORM_PLUGIN_PATH, then "platforms" in
+// each folder of QT_PLUGIN_PATH, in Qt's own plugin folder and beside the
+// program.
+std::vector<std::string> PlatformPluginFolders(int argc, char* argv[]) {
+  std::vector<std::string> folders;
+  std::string named = QtOption(argc, argv, "-platformpluginpath");
+  if (named.empty()) named = Variable("QT_QPA_PLATFORM_PLUGIN_PATH");
+  if (!named.empty()) folders.push_back(named);
+  const std::string paths = Variable("QT_PLUGIN_PATH");
+  for (std::size_t begin = 0; begin < paths.size();) {
+    const std::size_t end = std::min(paths.find(':', begin), paths.size());
+    if (end > begin) folders.push_back(paths.substr(begin, end - begin) + "/platforms");
+    begin = end + 1;
+  }
+  folders.push_back(QFile::encodeName(QLibraryInfo::path(QLibraryInfo::PluginsPath)).toStdString() + "/platforms");
+  char program[4096];
+  if (const ssize_t length = readlink("/proc/self/exe", program, sizeof program); length > 0 &&
+                                                                                  length < ssize_t(sizeof program)) {
+    const std::string path(program, length);
+    folders.push_back(path.substr(0, path.rfind('/')) + "/platforms");
+  }
+  return folders;
+}
+
+// Whether Qt would find a plugin for Wayland. Qt knows its plugins by the
+// platforms their data names, which only loading them reads; Qt's Wayland
+// plugins are the files libqwayland-*.so (generic, egl, ...), and any file so
+// named counts, so that a start Qt could make is never refused.
+bool WaylandPluginInstalled(int argc, char* argv[]) {
+  for (const std::string& folder : PlatformPluginFolders(argc, argv)) {
+    DIR* dir = opendir(folder.c_str());
+    if (!dir) continue;
+    bool found = false;
+    while (const dirent* entry = readdir(dir))
+      if (std::string_view(entry->d_name).starts_with("libqwayland")) found = true;
+    closedir(dir);
+    if (found) return true;
+  }
+  return false;
+}
+
+// Why Qt's Wayland plugin would find no compositor, or is not there; "" when
+// it would find one. Like libwayland, a name without a "/" is a socket in XDG_RUNTIME_DIR,
 // and with no WAYLAND_DISPLAY the name is wayland-0. A compositor that starts
 // the program may instead hand it a connected socket in WAYLAND_SOCKET, which
 // there is no looking into without taking it.
-std::string WaylandProblem() {
+std::string WaylandProblem(int argc, char* argv[]) {
   if (!Variable("WAYLAND_SOCKET").empty()) return "";
   std::string name = Variable("WAYLAND_DISPLAY");
   const char* source = "WAYLAND_DISPLAY";
@@ -253,8 +298,9 @@ std::string WaylandProblem() {
     if (runtime.empty()) return "XDG_RUNTIME_DIR is not set, where the Wayland display " + name + " would be";
     path = runtime + "/" + name;
   }
-  if (SocketAccepts(path)) return "";
-  return "cannot connect to the Wayland compositor at " + path + " (" + source + ")";
+  if (!SocketAccepts(path)) return "cannot connect to the Wayland compositor at " + path + " (" + source + ")";
+  if (!WaylandPluginInstalled(argc, argv)) return "Qt's Wayland platform plugin is not installed (Debian package qt6-wayland)";
+  return "";
 }
 
 std::string ProgramName(int argc, char* argv[]) {
@@ -280,7 +326,7 @@ std::string NoDisplayMessage(int argc, char* argv[]) {
     if (platform == "xcb") {
       problem = XcbProblem(argc, argv);
     } else if (platform.starts_with("wayland")) {
-      problem = WaylandProblem();
+      problem = WaylandProblem(argc, argv);
     }
     // Qt takes the first platform that starts. offscreen, vnc, eglfs and the
     // rest need no display that could be looked for here.
