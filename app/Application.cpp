@@ -8,6 +8,7 @@
 #include <QPixmap>
 #include <QScreen>
 #include <QWidget>
+#include <qpa/qplatformscreen.h>
 
 #include <memory>
 
@@ -34,9 +35,17 @@ int& BeforeQtStarts(int& argc) {
   return argc;
 }
 
+// The screen's pixels-per-inch setting, as the platform reads it (QT_FONT_DPI
+// in its place if set). QScreen's logical DPI is that divided by any factor
+// QT_SCREEN_SCALE_FACTORS gives the screen, on top of which Qt draws every
+// window at that factor: a form that read it would shrink itself by the very
+// factor Qt enlarges it by. With the setting, Qt's scaling scales the whole
+// form, as QT_SCALE_FACTOR, which leaves the DPI be, does.
 int ScreenPixelsPerInch() {
   const QScreen* screen = QGuiApplication::primaryScreen();
-  return screen ? qRound(screen->logicalDotsPerInch()) : 96;
+  if (!screen || !screen->handle()) return 96;
+  const QDpi dpi = QPlatformScreen::overrideDpi(screen->handle()->logicalDpi());
+  return qRound((dpi.first + dpi.second) / 2);
 }
 
 }  // namespace
