@@ -23,6 +23,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <system_error>
 #include <thread>
 #include <vector>
 
@@ -254,8 +255,8 @@ std::vector<std::string> PlatformPluginFolders(int argc, char* argv[]) {
   }
   folders.push_back(QFile::encodeName(QLibraryInfo::path(QLibraryInfo::PluginsPath)).toStdString() + "/platforms");
   char program[4096];
-  if (const ssize_t length = readlink("/proc/self/exe", program, sizeof program); length > 0 &&
-                                                                                  length < ssize_t(sizeof program)) {
+  const ssize_t length = readlink("/proc/self/exe", program, sizeof program);
+  if (length > 0 && length < ssize_t(sizeof program)) {
     const std::string path(program, length);
     folders.push_back(path.substr(0, path.rfind('/')) + "/platforms");
   }
@@ -280,10 +281,10 @@ bool WaylandPluginInstalled(int argc, char* argv[]) {
 }
 
 // Why Qt's Wayland plugin would find no compositor, or is not there; "" when
-// it would find one. Like libwayland, a name without a "/" is a socket in XDG_RUNTIME_DIR,
-// and with no WAYLAND_DISPLAY the name is wayland-0. A compositor that starts
-// the program may instead hand it a connected socket in WAYLAND_SOCKET, which
-// there is no looking into without taking it.
+// it would find one. Like libwayland, a name without a "/" is a socket in
+// XDG_RUNTIME_DIR, and with no WAYLAND_DISPLAY the name is wayland-0. A
+// compositor that starts the program may instead hand it a connected socket
+// in WAYLAND_SOCKET, which there is no looking into without taking it.
 std::string WaylandProblem(int argc, char* argv[]) {
   if (!Variable("WAYLAND_SOCKET").empty()) return "";
   std::string name = Variable("WAYLAND_DISPLAY");
@@ -315,7 +316,11 @@ void StartLoadingFonts() {
   if (fontLoading.joinable()) return;
   QCoreApplicationPrivate::initLocale();
   TakeStartupId();
-  fontLoading = std::thread([] { FcInit(); });
+  try {
+    fontLoading = std::thread([] { FcInit(); });
+  } catch (const std::system_error&) {
+    // No thread to be had: Qt reads the configuration itself, as it would.
+  }
 }
 
 std::string NoDisplayMessage(int argc, char* argv[]) {
