@@ -8,6 +8,7 @@
 #include <QPixmap>
 #include <QScreen>
 #include <QWidget>
+#include <qpa/qplatformscreen.h>
 
 #include <memory>
 
@@ -26,15 +27,25 @@ namespace {
 
 // The form applies its own pixels-per-inch rule; Qt's high-DPI scaling on top
 // of it would scale the window a second time. It must be off before the
-// QApplication exists.
-int& WithoutQtScaling(int& argc) {
+// QApplication exists. The fonts start loading once the environment is
+// final: they read it while Qt starts.
+int& BeforeQtStarts(int& argc) {
   qputenv("QT_ENABLE_HIGHDPI_SCALING", "0");
+  StartLoadingFonts();
   return argc;
 }
 
+// The screen's pixels-per-inch setting, as the platform reads it (QT_FONT_DPI
+// in its place if set). QScreen's logical DPI is that divided by any factor
+// QT_SCREEN_SCALE_FACTORS gives the screen, on top of which Qt draws every
+// window at that factor: a form that read it would shrink itself by the very
+// factor Qt enlarges it by. With the setting, Qt's scaling scales the whole
+// form, as QT_SCALE_FACTOR, which leaves the DPI be, does.
 int ScreenPixelsPerInch() {
   const QScreen* screen = QGuiApplication::primaryScreen();
-  return screen ? qRound(screen->logicalDotsPerInch()) : 96;
+  if (!screen || !screen->handle()) return 96;
+  const QDpi dpi = QPlatformScreen::overrideDpi(screen->handle()->logicalDpi());
+  return qRound((dpi.first + dpi.second) / 2);
 }
 
 }  // namespace
@@ -81,7 +92,7 @@ QString ErrorBoxText(const std::string& message) {
 }
 
 TApplication::TApplication(int& argc, char** argv)
-    : QApplication(WithoutQtScaling(argc), argv),
+    : QApplication(BeforeQtStarts(argc), argv),
       DecimalPointReader(UserDecimalPoint),
       ShowStateReader(StartupShowState),
       PixelsPerInchReader(ScreenPixelsPerInch) {

@@ -59,3 +59,11 @@ void WatchSettingChanges(QObject* owner, std::function<void()> changed);
 // reinstall. Only X11 and Wayland are looked at, chosen as Qt chooses its
 // platform: offscreen and the like need no display.
 std::string NoDisplayMessage(int argc, char* argv[]);
+
+// Starts, beside the application object's own start, what the first text
+// laid out will need from the system and is the same for every program: on
+// Linux, fontconfig's reading of its configuration and caches. Called once
+// the environment holds everything the program sets in it, just before the
+// QApplication is made; the application object waits for it once its
+// platform is up, before any text. Nothing elsewhere.
+void StartLoadingFonts();

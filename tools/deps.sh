@@ -54,14 +54,16 @@ for group in "$@"; do
   esac
 done
 
-missing=""
-for p in $packages; do
-  status=$(dpkg-query -W -f='${Status}' "$p" 2>/dev/null || true)
-  case "$status" in
-    *" installed") ;;
-    *) missing="$missing $p" ;;
-  esac
-done
+missing_packages() {
+  for p in $packages; do
+    status=$(dpkg-query -W -f='${Status}' "$p" 2>/dev/null || true)
+    case "$status" in
+      *" installed") ;;
+      *) printf ' %s' "$p" ;;
+    esac
+  done
+}
+missing=$(missing_packages)
 [ -z "$missing" ] && exit 0
 
 if [ "$(id -u)" -eq 0 ]; then
@@ -74,9 +76,30 @@ else
   echo "  apt-get update && apt-get install -y --no-install-recommends$missing" >&2
   exit 1
 fi
-echo "Installing:$missing"
 # Two goals run side by side may both install: the second waits for the
-# first's lock rather than failing.
-lock="-o DPkg::Lock::Timeout=600"
-$run apt-get $lock update
-DEBIAN_FRONTEND=noninteractive $run apt-get $lock install -y --no-install-recommends $missing
+# first to end rather than failing. apt's own locks would not make it wait:
+# DPkg::Lock::Timeout covers dpkg's lock, but not the lists lock that
+# apt-get update takes, which a second update finds held and gives up on at
+# once. So one lock of the project's own is held around both steps, in
+# /var/lock (or /tmp where there is none; SOLVE3_APT_LOCK names another),
+# open to every user, since a user's run holds it across sudo. apt-get gets
+# it closed, so that no service a package starts holds it on.
+lock_file=${SOLVE3_APT_LOCK:-}
+if [ -z "$lock_file" ]; then
+  lock_file=/tmp/solve3-apt.lock
+  [ -d /var/lock ] && [ -w /var/lock ] && lock_file=/var/lock/solve3-apt.lock
+fi
+[ -e "$lock_file" ] || (umask 0 && : >>"$lock_file")
+exec 9<"$lock_file"
+if ! flock -n 9; then
+  echo "Waiting for another tools/deps.sh to end its installing ($lock_file)"
+  flock 9
+fi
+# What that run installed is no longer missing.
+missing=$(missing_packages)
+[ -z "$missing" ] && exit 0
+echo "Installing:$missing"
+# Another user of apt (an unattended upgrade, say) may hold dpkg's lock.
+wait_for_dpkg="-o DPkg::Lock::Timeout=600"
+$run apt-get $wait_for_dpkg update 9<&-
+DEBIAN_FRONTEND=noninteractive $run apt-get $wait_for_dpkg install -y --no-install-recommends $missing 9<&-

@@ -1,14 +1,21 @@
 #include "Platform.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/socket.h>
 #include <sys/un.h>
 #include <unistd.h>
+#include <fontconfig/fontconfig.h>
 #include <xcb/xcb.h>
 
 #include <QCoreApplication>
+#include <QFile>
+#include <QGuiApplication>
+#include <QLibraryInfo>
 #include <QLocale>
 #include <QWidget>
+#include <private/qcoreapplication_p.h>
+#include <qpa/qplatformnativeinterface.h>
 
 #include <algorithm>
 #include <cstdlib>
@@ -16,6 +23,8 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <system_error>
+#include <thread>
 #include <vector>
 
 // X11 and Wayland hand a starting program no show command; the window manager
@@ -93,9 +102,62 @@ void ReleaseHeldConnection() {
   heldConnection = nullptr;
 }
 
+// fontconfig's first call reads its configuration, dozens of files, and the
+// caches of every font folder: 4 ms that no text can be laid out before, and
+// that the floor of any Qt program pays after its 11 ms of connecting to the
+// display. Read on a thread of its own, it is done by the time Qt asks.
+// FcInit is safe to call from any thread; Qt's own call then finds the
+// configuration loaded. Joined once Qt has its platform, which it needs
+// before it can look at a font, so the helper never meets Qt's font
+// database.
+std::thread fontLoading;
+
+// The helper reads the environment and the locale, which nothing may change
+// under it. Qt sets the locale from the environment as it starts, once a
+// process: done now, before the helper exists, Qt's start leaves it be. The
+// one variable Qt's X11 platform takes out of the environment as it starts,
+// the launcher's start-up notice, is taken out here and handed to Qt once it
+// is up.
+std::optional<std::string> startupId;
+
+void TakeStartupId() {
+  if (const char* id = std::getenv("DESKTOP_STARTUP_ID")) {
+    startupId = id;
+    unsetenv("DESKTOP_STARTUP_ID");
+  }
+}
+
+// Qt's X11 platform tells the launcher that the program has started when its
+// window shows; any other platform gets the variable back.
+void HandOverStartupId() {
+  if (!startupId) return;
+  QPlatformNativeInterface* native = QGuiApplication::platformNativeInterface();
+  // Qt hands its functions out untyped; void (*)() is the type any function
+  // pointer passes through.
+  auto setStartupId = reinterpret_cast<void (*)(const char*)>(reinterpret_cast<void (*)()>(
+      native ? native->nativeResourceFunctionForIntegration("setstartupid") : nullptr));
+  if (setStartupId)
+    setStartupId(startupId->c_str());
+  else
+    setenv("DESKTOP_STARTUP_ID", startupId->c_str(), 1);
+  startupId.reset();
+}
+
+// At exit, should no application object have come to join it.
+struct TFontLoadingJoin {
+  ~TFontLoadingJoin() {
+    if (fontLoading.joinable()) fontLoading.join();
+  }
+} fontLoadingJoin;
+
 // Qt calls this once the application object has its platform, and with it
-// its own connection.
-Q_COREAPP_STARTUP_FUNCTION(ReleaseHeldConnection)
+// its own connection, before it looks at any font.
+void WhenQtHasItsPlatform() {
+  ReleaseHeldConnection();
+  if (fontLoading.joinable()) fontLoading.join();
+  HandOverStartupId();
+}
+Q_COREAPP_STARTUP_FUNCTION(WhenQtHasItsPlatform)
 
 // One line of what libxcb wrote: a refusing server's reason ends with a
 // newline, and libxcb adds another. "No protocol specified\n\n" gives
@@ -176,12 +238,54 @@ std::string XcbProblem(int argc, char* argv[]) {
   return problem;
 }
 
-// Why Qt's Wayland plugin would find no compositor; "" when it would find
-// one. Like libwayland, a name without a "/" is a socket in XDG_RUNTIME_DIR,
-// and with no WAYLAND_DISPLAY the name is wayland-0. A compositor that starts
-// the program may instead hand it a connected socket in WAYLAND_SOCKET, which
-// there is no looking into without taking it.
-std::string WaylandProblem() {
+// The platform plugin folders Qt looks in, in Qt's order: the one named by
+// -platformpluginpath or QT_QPA_PLATFORM_PLUGIN_PATH, then "platforms" in
+// each folder of QT_PLUGIN_PATH, in Qt's own plugin folder and beside the
+// program.
+std::vector<std::string> PlatformPluginFolders(int argc, char* argv[]) {
+  std::vector<std::string> folders;
+  std::string named = QtOption(argc, argv, "-platformpluginpath");
+  if (named.empty()) named = Variable("QT_QPA_PLATFORM_PLUGIN_PATH");
+  if (!named.empty()) folders.push_back(named);
+  const std::string paths = Variable("QT_PLUGIN_PATH");
+  for (std::size_t begin = 0; begin < paths.size();) {
+    const std::size_t end = std::min(paths.find(':', begin), paths.size());
+    if (end > begin) folders.push_back(paths.substr(begin, end - begin) + "/platforms");
+    begin = end + 1;
+  }
+  folders.push_back(QFile::encodeName(QLibraryInfo::path(QLibraryInfo::PluginsPath)).toStdString() + "/platforms");
+  char program[4096];
+  const ssize_t length = readlink("/proc/self/exe", program, sizeof program);
+  if (length > 0 && length < ssize_t(sizeof program)) {
+    const std::string path(program, length);
+    folders.push_back(path.substr(0, path.rfind('/')) + "/platforms");
+  }
+  return folders;
+}
+
+// Whether Qt would find a plugin for Wayland. Qt knows its plugins by the
+// platforms their data names, which only loading them reads; Qt's Wayland
+// plugins are the files libqwayland-*.so (generic, egl, ...), and any file so
+// named counts, so that a start Qt could make is never refused.
+bool WaylandPluginInstalled(int argc, char* argv[]) {
+  for (const std::string& folder : PlatformPluginFolders(argc, argv)) {
+    DIR* dir = opendir(folder.c_str());
+    if (!dir) continue;
+    bool found = false;
+    while (const dirent* entry = readdir(dir))
+      if (std::string_view(entry->d_name).starts_with("libqwayland")) found = true;
+    closedir(dir);
+    if (found) return true;
+  }
+  return false;
+}
+
+// Why Qt's Wayland plugin would find no compositor, or is not there; "" when
+// it would find one. Like libwayland, a name without a "/" is a socket in
+// XDG_RUNTIME_DIR, and with no WAYLAND_DISPLAY the name is wayland-0. A
+// compositor that starts the program may instead hand it a connected socket
+// in WAYLAND_SOCKET, which there is no looking into without taking it.
+std::string WaylandProblem(int argc, char* argv[]) {
   if (!Variable("WAYLAND_SOCKET").empty()) return "";
   std::string name = Variable("WAYLAND_DISPLAY");
   const char* source = "WAYLAND_DISPLAY";
@@ -195,8 +299,9 @@ std::string WaylandProblem() {
     if (runtime.empty()) return "XDG_RUNTIME_DIR is not set, where the Wayland display " + name + " would be";
     path = runtime + "/" + name;
   }
-  if (SocketAccepts(path)) return "";
-  return "cannot connect to the Wayland compositor at " + path + " (" + source + ")";
+  if (!SocketAccepts(path)) return "cannot connect to the Wayland compositor at " + path + " (" + source + ")";
+  if (!WaylandPluginInstalled(argc, argv)) return "Qt's Wayland platform plugin is not installed (Debian package qt6-wayland)";
+  return "";
 }
 
 std::string ProgramName(int argc, char* argv[]) {
@@ -207,6 +312,17 @@ std::string ProgramName(int argc, char* argv[]) {
 
 }  // namespace
 
+void StartLoadingFonts() {
+  if (fontLoading.joinable()) return;
+  QCoreApplicationPrivate::initLocale();
+  TakeStartupId();
+  try {
+    fontLoading = std::thread([] { FcInit(); });
+  } catch (const std::system_error&) {
+    // No thread to be had: Qt reads the configuration itself, as it would.
+  }
+}
+
 std::string NoDisplayMessage(int argc, char* argv[]) {
   std::string problems;
   for (const std::string& platform : QtPlatforms(argc, argv)) {
@@ -215,7 +331,7 @@ std::string NoDisplayMessage(int argc, char* argv[]) {
     if (platform == "xcb") {
       problem = XcbProblem(argc, argv);
     } else if (platform.starts_with("wayland")) {
-      problem = WaylandProblem();
+      problem = WaylandProblem(argc, argv);
     }
     // Qt takes the first platform that starts. offscreen, vnc, eglfs and the
     // rest need no display that could be looked for here.

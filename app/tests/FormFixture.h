@@ -6,6 +6,7 @@
 #include <QTest>
 
 #include <array>
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -22,8 +23,11 @@ struct TShownMessage {
 // the error display captured and the decimal separator the user's ",".
 class TFormFixture {
 public:
-  explicit TFormFixture(int pixelsPerInch = 96, QString decimalPoint = QStringLiteral(",")) {
-    Application->PixelsPerInchReader = [pixelsPerInch] { return pixelsPerInch; };
+  explicit TFormFixture(int pixelsPerInch = 96, QString decimalPoint = QStringLiteral(","))
+      : TFormFixture([pixelsPerInch] { return pixelsPerInch; }, std::move(decimalPoint)) {}
+  // The setting as the reader reads it, the screen's own with the application's.
+  TFormFixture(std::function<int()> pixelsPerInchReader, QString decimalPoint) {
+    Application->PixelsPerInchReader = std::move(pixelsPerInchReader);
     SetDecimalPoint(std::move(decimalPoint));
     Application->MessageShown = [this](const QString& caption, const QString& text) {
       shown.push_back({caption, text});

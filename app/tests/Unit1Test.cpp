@@ -58,7 +58,12 @@ void ChildrenOf(QAccessibleInterface* parent, QList<QAccessibleInterface*>& chil
 class TForm1Test : public QObject {
   Q_OBJECT
 
+  // The application's own reader of the screen's setting, before any test
+  // puts one of its own in.
+  std::function<int()> screenPixelsPerInch_;
+
 private slots:
+  void initTestCase();
   void ControlsAreWhereTheLayoutPutsThem_data();
   void ControlsAreWhereTheLayoutPutsThem();
   void FormIsABorderlessFixedPanel();
@@ -93,7 +98,11 @@ private slots:
 
   void ScalesByTextHeightAtScreenPixelsPerInch_data();
   void ScalesByTextHeightAtScreenPixelsPerInch();
+  void QtsScalingScalesTheWholeForm_data();
+  void QtsScalingScalesTheWholeForm();
 };
+
+void TForm1Test::initTestCase() { screenPixelsPerInch_ = Application->PixelsPerInchReader; }
 
 void TForm1Test::ControlsAreWhereTheLayoutPutsThem_data() {
   QTest::addColumn<QString>("kind");
@@ -780,6 +789,33 @@ void TForm1Test::ScalesByTextHeightAtScreenPixelsPerInch() {
   QCOMPARE(form.ui.X1->font().pixelSize(), x1FontPixels);
   QCOMPARE(form.ui.Label1->font().pixelSize(), label1FontPixels);
   QCOMPARE(form.ui.Label1->size(), form.ui.Label1->sizeHint());
+}
+
+// Qt's own scaling, asked for with QT_SCALE_FACTOR or QT_SCREEN_SCALE_FACTORS
+// (CTest runs the scaled row under each; they can only be set before the
+// application starts), draws the window as a whole at its factor: the form
+// keeps its layout at the screen's pixels-per-inch setting, and shows on the
+// screen that many times larger.
+void TForm1Test::QtsScalingScalesTheWholeForm_data() {
+  QTest::addColumn<qreal>("factor");
+  QTest::newRow("unscaled") << 1.0;
+  QTest::newRow("scaled by 2") << 2.0;
+}
+
+void TForm1Test::QtsScalingScalesTheWholeForm() {
+  QFETCH(qreal, factor);
+  if (QGuiApplication::primaryScreen()->devicePixelRatio() != factor) QSKIP("Qt scales this screen otherwise");
+  TFormFixture fixture(screenPixelsPerInch_, QStringLiteral(","));
+  TForm1& form = *fixture.form;
+  QVERIFY(fixture.ShowAndActivate());
+  QCOMPARE(Application->PixelsPerInch(), 96);
+  QCOMPARE(form.font().pixelSize(), 11);
+  QCOMPARE(form.size(), QSize(442, 446));
+  QCOMPARE(form.ui.a11->geometry(), QRect(56, 40, 41, 21));
+  QCOMPARE(form.ui.X1->font().pixelSize(), 19);
+  const QPixmap shown = form.grab();
+  QCOMPARE(shown.devicePixelRatio(), factor);
+  QCOMPARE(shown.size(), QSize(442, 446) * factor);
 }
 
 SOLVE3_TEST_MAIN(TForm1Test)

@@ -4,10 +4,10 @@
 # tried, write nothing on standard output and end with status 1: not with
 # Qt's abort (status 134, a core dump and the advice to reinstall). Where Qt
 # would find a display after all, it must start.
-#   no-display.sh PROGRAM
+#   no-display.sh PROGRAM QT_PLATFORM_PLUGIN_FOLDER
 # Exits 77 (skipped) where Xvfb or xauth is missing.
 set -eu
-program=$1
+program=$1 qt_platforms=$2
 command -v Xvfb >/dev/null 2>&1 && command -v xauth >/dev/null 2>&1 || exit 77
 . "$(dirname "$0")/../../tools/xvfb.sh"
 
@@ -106,5 +106,23 @@ no_display
 starts "X server that accepts" DISPLAY="$open"
 starts "Wayland session with no compositor, falling back to X" \
   DISPLAY="$open" XDG_SESSION_TYPE=wayland WAYLAND_DISPLAY=wayland-none
+
+# A compositor's socket that accepts, but no Qt plugin to speak Wayland to it:
+# the X server's socket stands in for the compositor's. Qt's own plugin
+# folder is always looked in, so where Qt's Wayland plugin is installed the
+# case cannot be made; plugins on QT_PLUGIN_PATH are looked in as well.
+compositor=/tmp/.X11-unix/X${open#:}
+mkdir "$work/plugins"
+if ls "$qt_platforms"/libqwayland* >/dev/null 2>&1; then
+  echo "Wayland session without Qt's Wayland plugin: not made, the plugin is installed in $qt_platforms"
+else
+  no_display
+  refuses "Wayland session without Qt's Wayland plugin" qt6-wayland \
+    WAYLAND_DISPLAY="$compositor" QT_PLUGIN_PATH="$work/plugins"
+  refuses "QT_QPA_PLATFORM=wayland, no Qt Wayland plugin, though X is named" qt6-wayland \
+    QT_QPA_PLATFORM=wayland WAYLAND_DISPLAY="$compositor" DISPLAY="$open"
+  starts "Wayland session without Qt's Wayland plugin, falling back to X" \
+    DISPLAY="$open" WAYLAND_DISPLAY="$compositor" XDG_SESSION_TYPE=wayland
+fi
 
 [ "$failures" -eq 0 ]

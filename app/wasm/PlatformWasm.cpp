@@ -286,5 +286,8 @@ void WatchSettingChanges(QObject* owner, std::function<void()> changed) {
     EM_ASM({ window.addEventListener('languagechange', function() { Module.solve3LanguageChanged(); }); });
 }
 
+// The page's fonts come with the program; there is no configuration to read.
+void StartLoadingFonts() {}
+
 // The page checks what the browser lacks before it starts the program.
 std::string NoDisplayMessage(int, char*[]) { return {}; }

@@ -83,5 +83,8 @@ void WatchSettingChanges(QObject* owner, std::function<void()> changed) {
   new TSettingWatch(owner, std::move(changed));
 }
 
+// Windows reads its fonts as the first text needs them.
+void StartLoadingFonts() {}
+
 // Windows always has its display.
 std::string NoDisplayMessage(int, char*[]) { return {}; }

@@ -1,7 +1,10 @@
 // Measures a program's start the way a user sees it: wall time from exec to
 // the first frame of its window on screen, and its peak resident memory once
 // shown. Runs the candidate and the floor alternately so that both see the
-// same machine state, then prints medians and the ratios of the medians.
+// same machine state, then prints medians and the ratios of the medians, and
+// the median of each round's own ratio: on a machine whose load comes and
+// goes, a round's two runs see the same load, which the medians of the two
+// sides taken apart do not.
 //
 //   startup_probe RUNS X Y PROGRAM FLOOR
 //
@@ -116,8 +119,11 @@ int main(int argc, char* argv[]) {
 
   const double pMs = Median(programMs), fMs = Median(floorMs);
   const double pKiB = Median(programKiB), fKiB = Median(floorKiB);
+  std::vector<double> roundRatios;
+  for (std::size_t i = 0; i < programMs.size(); ++i) roundRatios.push_back(programMs[i] / floorMs[i]);
   std::printf("runs each          %d\n", runs);
   std::printf("time to first frame: program %.1f ms, floor %.1f ms, ratio %.3f\n", pMs, fMs, pMs / fMs);
+  std::printf("                     median of the rounds' own ratios %.3f\n", Median(roundRatios));
   std::printf("peak resident:       program %.0f KiB, floor %.0f KiB, ratio %.3f\n", pKiB, fKiB, pKiB / fKiB);
   return 0;
 }
