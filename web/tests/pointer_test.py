@@ -77,7 +77,7 @@ KEYS = {'Home': Keys.HOME, 'End': Keys.END, 'Left': Keys.LEFT, 'Right': Keys.RIG
         'shift': Keys.SHIFT, 'ctrl': Keys.CONTROL}
 
 
-class MouseTest(BrowserTest):
+class BoxTest(BrowserTest):
     """b1 driven as the Linux program's was, case by case in one page."""
 
     def point(self, x):
@@ -150,6 +150,8 @@ class MouseTest(BrowserTest):
         self.browser.click('b1')
         self.browser.wait(lambda: self.browser.shown()['focus'] == 'b1', message='b1 took no focus')
 
+
+class MouseTest(BoxTest):
     def test_the_mouse_places_the_caret_and_the_selection_as_the_linux_program(self):
         self.begin()
         for case, text, steps, expected in POINTER_CASES:
@@ -164,7 +166,7 @@ class MouseTest(BrowserTest):
                     self.fail('the form and the page select %r, the Linux program %r' % (self.selections(), expected))
 
 
-class UndoTest(MouseTest):
+class UndoTest(BoxTest):
     def test_undo_and_redo_go_by_the_form_history(self):
         self.begin()
         for case, text, steps, expected in UNDO_CASES:
