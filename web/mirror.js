@@ -281,6 +281,7 @@ window.solve3Mirror = function (form, module) {
       event.preventDefault();
     }
   });
+
   // Qt for Chromium answers every cut, copy and paste in the document with
   // its own clipboard; in the page's boxes the browser's own must act.
   ['cut', 'copy', 'paste'].forEach((type) => window.addEventListener(type, (event) => {
