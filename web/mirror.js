@@ -22,6 +22,7 @@ window.solve3Mirror = function (form, module) {
   const results = [];    // texts that a solve has changed, in the page's order
   let box = null;        // the error box's element while it is open
   let applying = false;  // while the form's state is written into the page
+  let spaceHeld = null;  // the button Space went down on, until it comes up
   // What the form was last known to hold, as it told the page or as the
   // page told it: only a change on the form's side is written back.
   let known = { texts: {}, focus: null, selection: null, box: null };
@@ -60,7 +61,13 @@ window.solve3Mirror = function (form, module) {
       element = document.createElement('button');
       element.type = 'button';
       element.textContent = node.name;
-      element.addEventListener('click', () => { if (!applying) { module.solve3Press(node.id); followForm(); } });
+      // The mouse and Space press the form's button itself (see below); a
+      // tap, Enter's click or a screen reader's press comes here.
+      element.addEventListener('click', (event) => {
+        if (applying || event.pointerType === 'mouse' || spaceHeld === element) return;
+        module.solve3Press(node.id);
+        followForm();
+      });
     } else if (node.role === 'group') {
       element = document.createElement('div');
       element.setAttribute('role', 'group');
@@ -99,20 +106,49 @@ window.solve3Mirror = function (form, module) {
     rest.forEach((child) => parent.append(create(child, origin, false)));
   }
 
-  // The page's box changed (typing, a paste, a phone's keyboard, a drag or
-  // the keys moving the selection): the form's box takes the same.
+  // The page's box changed (typing, a paste, a phone's keyboard, the keys
+  // moving the selection): the form's box takes the same. A new text goes as
+  // the stretch that changed, found around the form's selection, so that the
+  // form's box edits it as its own keys would, and a long text does not
+  // cross into the program whole at every key.
   function selectionOf(input) {
     return [input.selectionStart, input.selectionEnd, input.selectionDirection === 'backward' ? 1 : 0];
   }
   function same(a, b) {
     return !!a && !!b && a.length === b.length && a.every((value, i) => value === b[i]);
   }
+  // The least change that makes after of before, placed at the form's caret
+  // where it can be: a character typed beside the same one could be either.
+  function difference(before, after, near) {
+    const longest = Math.min(before.length, after.length);
+    const split = (limit) => {
+      let at = 0;
+      while (at < limit && before.charCodeAt(at) === after.charCodeAt(at)) at++;
+      let tail = 0;
+      while (tail < longest - at &&
+             before.charCodeAt(before.length - 1 - tail) === after.charCodeAt(after.length - 1 - tail)) tail++;
+      return [at, tail];
+    };
+    const atCaret = split(Math.min(longest, near));
+    const least = atCaret[0] + atCaret[1] === longest ? atCaret : split(longest);
+    const [at, tail] = atCaret[0] + atCaret[1] >= least[0] + least[1] ? atCaret : least;
+    return [at, before.length - tail - at, after.slice(at, after.length - tail)];
+  }
   function send(input) {
     if (applying || box || document.activeElement !== input) return;
     const name = input.dataset.control;
     const selection = selectionOf(input);
-    if (known.texts[name] === input.value && known.focus === name && same(known.selection, selection)) return;
-    module.solve3Edit(name, input.value, selection[0], selection[1], !!selection[2]);
+    const text = input.value;
+    const before = known.texts[name];
+    if (before === text && known.focus === name && same(known.selection, selection)) return;
+    if (before !== text && before !== undefined) {
+      const near = known.selection ? Math.min(known.selection[0], known.selection[1]) : 0;
+      const [at, removed, inserted] = difference(before, text, near);
+      module.solve3Change(name, at, removed, inserted, selection[0], selection[1], !!selection[2]);
+      known.texts[name] = text;
+    } else {
+      module.solve3Select(name, selection[0], selection[1], !!selection[2]);
+    }
     followForm();
   }
   document.addEventListener('selectionchange', () => {
@@ -144,6 +180,85 @@ window.solve3Mirror = function (form, module) {
     if (element && document.activeElement !== element) element.focus();
   }
 
+  // The mouse on the page's elements is the form's, as on the desktop: Qt
+  // places the caret and the selection where a press, a drag, a double click
+  // or a Shift+click falls in its own layout of the text, scrolled as it
+  // scrolls it, and hovers and presses its buttons; the page's boxes follow
+  // what it made of it. The browser's own box would lay the text out by its
+  // own rules. Each event goes on to the canvas, where Qt takes the mouse;
+  // once a button is down there, the canvas has the pointer until it comes
+  // up. A touch stays the page's: a tap on a box brings up a phone's keyboard.
+  // The right button is neither's: the browser's own menu stands in for the
+  // form's, and the selection stays as it was, as in the form.
+  function toForm(event, type) {
+    if (!canvas) return;
+    canvas.dispatchEvent(new PointerEvent(type || event.type, {
+      bubbles: true, cancelable: true, composed: true, view: window, detail: event.detail,
+      clientX: event.clientX, clientY: event.clientY, screenX: event.screenX, screenY: event.screenY,
+      button: event.button, buttons: event.buttons, pointerId: event.pointerId, pointerType: event.pointerType,
+      isPrimary: event.isPrimary, ctrlKey: event.ctrlKey, shiftKey: event.shiftKey, altKey: event.altKey,
+      metaKey: event.metaKey,
+    }));
+  }
+  layer.addEventListener('pointerdown', (event) => {
+    if (event.pointerType !== 'mouse') return;
+    // Neither the browser's caret nor its focus: the form's, once it has the press.
+    event.preventDefault();
+    if (event.button !== 0) return;
+    toForm(event);
+    followForm();
+    focusForm();
+  });
+  layer.addEventListener('mousedown', (event) => {
+    if (!event.sourceCapabilities || !event.sourceCapabilities.firesTouchEvents) event.preventDefault();
+  });
+  ['pointermove', 'pointerup'].forEach((type) => layer.addEventListener(type, (event) => {
+    if (event.pointerType === 'mouse' && (type === 'pointermove' || event.button === 0)) toForm(event);
+  }));
+  // Entering an element of the page's from the canvas is leaving the canvas;
+  // Qt is told the mouse is still over its window.
+  layer.addEventListener('pointerover', (event) => {
+    if (event.pointerType === 'mouse' && !layer.contains(event.relatedTarget)) toForm(event, 'pointerenter');
+  });
+  layer.addEventListener('pointerout', (event) => {
+    if (event.pointerType === 'mouse' && !layer.contains(event.relatedTarget)) toForm(event, 'pointerleave');
+  });
+
+  // Keys the form handles by its rules: undo and redo in a box, which Qt
+  // keeps a history of, and Space on a button, which Qt shows pressed while
+  // it is held and presses as it comes up.
+  const SHIFT = 0x02000000, CONTROL = 0x04000000;
+  const KEY_SPACE = 0x20, KEY_Y = 0x59, KEY_Z = 0x5a;
+  function keyToForm(press, key, modifiers, repeat) {
+    module.solve3Key(press, key, modifiers, !!repeat);
+    followForm();
+  }
+  function historyKey(event) {
+    if (!event.ctrlKey || event.altKey || event.metaKey) return 0;
+    const key = event.key.toLowerCase();
+    if (key === 'z') return KEY_Z;
+    if (key === 'y' && !event.shiftKey) return KEY_Y;
+    return 0;
+  }
+  layer.addEventListener('beforeinput', (event) => {
+    if (event.inputType !== 'historyUndo' && event.inputType !== 'historyRedo') return;
+    event.preventDefault();
+    const redo = event.inputType === 'historyRedo';
+    keyToForm(true, KEY_Z, CONTROL | (redo ? SHIFT : 0));
+    keyToForm(false, KEY_Z, CONTROL | (redo ? SHIFT : 0));
+  });
+  layer.addEventListener('keyup', (event) => {
+    if (event.key === ' ' && spaceHeld) {
+      event.preventDefault();
+      keyToForm(false, KEY_SPACE, 0, false);
+      spaceHeld = null;
+    }
+    // The browser tells of a selection's change once for keys pressed in
+    // quick succession; the form's history parts a typed run at each move
+    // of the caret, however it ends up.
+    if (boxes[event.target.dataset.control] === event.target) send(event.target);
+  });
+
   // Tab goes by the form's order, which Qt keeps.
   layer.addEventListener('keydown', (event) => {
     if (event.key === 'Tab' && !event.altKey && !event.ctrlKey && !event.metaKey) {
@@ -153,6 +268,14 @@ window.solve3Mirror = function (form, module) {
       event.preventDefault();
       module.solve3Press('box');
       followForm();
+    } else if (!box && historyKey(event) && boxes[event.target.dataset.control] === event.target) {
+      event.preventDefault();
+      keyToForm(true, historyKey(event), CONTROL | (event.shiftKey ? SHIFT : 0), event.repeat);
+    } else if (!box && event.key === ' ' && event.target.tagName === 'BUTTON' && !event.ctrlKey &&
+               !event.altKey && !event.metaKey && elements[event.target.dataset.control] === event.target) {
+      event.preventDefault();
+      if (!spaceHeld) keyToForm(true, KEY_SPACE, 0, false);
+      spaceHeld = event.target;
     } else if (event.key === 'Enter' && event.target.tagName === 'BUTTON' && !box) {
       // The form's buttons are never default buttons: Enter presses none.
       event.preventDefault();
@@ -255,7 +378,8 @@ window.solve3Mirror = function (form, module) {
     } finally {
       applying = false;
     }
-    known = state;
+    // The form tells only the texts that changed.
+    known = Object.assign({}, state, { texts: Object.assign(known.texts, state.texts) });
   }
 
   // After the page's own call into the form, what it made of it.

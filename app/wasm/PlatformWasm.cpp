@@ -139,7 +139,15 @@ val ShownTexts() {
   shown.set("controls", controls);
   const QWidget* focus = QApplication::focusWidget();
   shown.set("focus", focus ? focus->objectName().toStdString() : std::string());
-  if (const auto* edit = qobject_cast<const QLineEdit*>(focus)) shown.set("selected", edit->selectedText().toStdString());
+  if (const auto* edit = qobject_cast<const QLineEdit*>(focus)) {
+    shown.set("selected", edit->selectedText().toStdString());
+    // Where the selection runs in the focus's text, the caret's place where nothing is selected.
+    const int start = edit->hasSelectedText() ? edit->selectionStart() : edit->cursorPosition();
+    val selection = val::array();
+    selection.call<void>("push", start);
+    selection.call<void>("push", edit->hasSelectedText() ? edit->selectionEnd() : start);
+    shown.set("selection", selection);
+  }
   return shown;
 }
 

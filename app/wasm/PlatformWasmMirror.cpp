@@ -10,6 +10,7 @@
 
 #include <QAbstractButton>
 #include <QAccessible>
+#include <QHash>
 #include <QApplication>
 #include <QKeyEvent>
 #include <QLabel>
@@ -114,16 +115,32 @@ QWidget* Control(const std::string& name) {
   return form ? form->findChild<QWidget*>(QString::fromStdString(name)) : nullptr;
 }
 
-// What the page follows: every box's and label's text, the focus and its
-// selection, and the error box while one is open.
+// The texts as the page holds them, by control: what it was last told, or
+// what it told the form. Only a text that differs goes to the page, so that a
+// megabyte in one box does not cross into the page's script at every key.
+QHash<QString, QString>& PageTexts() {
+  static QHash<QString, QString> texts;
+  return texts;
+}
+
+void TellText(val& texts, const QString& name, const QString& text) {
+  QString& held = PageTexts()[name];
+  if (held.size() == text.size() && held == text) return;
+  held = text;
+  texts.set(name.toStdString(), text.toStdString());
+}
+
+// What the page follows: the boxes' and labels' texts that changed since it
+// last heard, the focus and its selection, and the error box while one is
+// open.
 val State() {
   val state = val::object();
   val texts = val::object();
   if (QWidget* form = MainForm()) {
     for (QLineEdit* edit : form->findChildren<QLineEdit*>())
-      if (!edit->objectName().isEmpty()) texts.set(edit->objectName().toStdString(), edit->text().toStdString());
+      if (!edit->objectName().isEmpty()) TellText(texts, edit->objectName(), edit->text());
     for (QLabel* label : form->findChildren<QLabel*>())
-      if (!label->objectName().isEmpty()) texts.set(label->objectName().toStdString(), label->text().toStdString());
+      if (!label->objectName().isEmpty()) TellText(texts, label->objectName(), label->text());
   }
   state.set("texts", texts);
   const QWidget* focus = QApplication::focusWidget();
@@ -193,8 +210,11 @@ void WatchEdit(QLineEdit* edit) {
   QObject::connect(edit, &QLineEdit::cursorPositionChanged, edit, TellPage);
 }
 
-// The page starts following once the form is shown.
+// The page starts following once the form is shown, and reads the whole
+// state itself once this returns.
 void StartMirror() {
+  const TPageCall call;
+  PageTexts().clear();
   QWidget* form = MainForm();
   if (!form) return;
   for (QLineEdit* edit : form->findChildren<QLineEdit*>()) WatchEdit(edit);
@@ -213,20 +233,65 @@ void Focus(const std::string& name) {
   control->setFocus(Qt::OtherFocusReason);
 }
 
-// What the page's box holds now, and its selection from start to end, the
-// caret at start when backward.
-void Edit(const std::string& name, const std::string& text, int start, int end, bool backward) {
+// The selection the page's box has now, from start to end, the caret at
+// start when backward.
+void Select(QLineEdit& edit, int start, int end, bool backward) {
+  if (start == end)
+    edit.setCursorPosition(start);
+  else if (backward)
+    edit.setSelection(end, start - end);
+  else
+    edit.setSelection(start, end - start);
+}
+
+void SelectInPage(const std::string& name, int start, int end, bool backward) {
   const TPageCall call;
   auto* edit = qobject_cast<QLineEdit*>(Control(name));
   if (!edit || OpenBox()) return;
-  const QString now = QString::fromStdString(text);
-  if (edit->text() != now) edit->setText(now);
-  if (start == end)
-    edit->setCursorPosition(start);
-  else if (backward)
-    edit->setSelection(end, start - end);
-  else
-    edit->setSelection(start, end - start);
+  Select(*edit, start, end, backward);
+}
+
+// The page's box changed its text: removed characters from at were replaced
+// by inserted (typing, a paste, a phone's keyboard, the browser's own menu).
+// The form's box makes the same change as an edit of its own, which its undo
+// history keeps as Qt keeps a typed one: one character typed or erased at
+// the caret goes as the keys would, anything else over its selection.
+void ChangeInPage(const std::string& name, int at, int removed, const std::string& inserted, int start, int end,
+                  bool backward) {
+  const TPageCall call;
+  auto* edit = qobject_cast<QLineEdit*>(Control(name));
+  if (!edit || OpenBox()) return;
+  const QString text = QString::fromStdString(inserted);
+  QString& held = PageTexts()[edit->objectName()];
+  const QString before = edit->text();
+  if (held.size() != before.size() || held != before) held = before;
+  held.replace(at, removed, text);
+  const int cursor = edit->cursorPosition();
+  if (removed == 1 && text.isEmpty() && !edit->hasSelectedText() && cursor == at + 1) {
+    edit->backspace();
+  } else if (removed == 1 && text.isEmpty() && !edit->hasSelectedText() && cursor == at) {
+    edit->del();
+  } else {
+    const bool selected = removed > 0 && edit->hasSelectedText() && edit->selectionStart() == at &&
+                          edit->selectionEnd() == at + removed;
+    if (!selected && removed > 0)
+      edit->setSelection(at, removed);
+    else if (!selected && (edit->hasSelectedText() || cursor != at))
+      edit->setCursorPosition(at);
+    edit->insert(text);
+  }
+  Select(*edit, start, end, backward);
+}
+
+// A key the form handles by its own rules rather than the page's: undo and
+// redo in a box, Space held on a button.
+void KeyInPage(bool press, int key, int modifiers, bool autoRepeat) {
+  const TPageCall call;
+  QWidget* focus = QApplication::focusWidget();
+  if (!focus || OpenBox()) return;
+  QKeyEvent event(press ? QEvent::KeyPress : QEvent::KeyRelease, key, Qt::KeyboardModifiers(modifiers),
+                  key == Qt::Key_Space ? QStringLiteral(" ") : QString(), autoRepeat);
+  QCoreApplication::sendEvent(focus, &event);
 }
 
 // Tab and Shift+Tab go by the form's own order, as the form's keys would.
@@ -259,7 +324,9 @@ EMSCRIPTEN_BINDINGS(solve3_mirror) {
   emscripten::function("solve3State", &State);
   emscripten::function("solve3StartMirror", &StartMirror);
   emscripten::function("solve3Focus", &Focus);
-  emscripten::function("solve3Edit", &Edit);
+  emscripten::function("solve3Select", &SelectInPage);
+  emscripten::function("solve3Change", &ChangeInPage);
+  emscripten::function("solve3Key", &KeyInPage);
   emscripten::function("solve3Tab", &Tab);
   emscripten::function("solve3Press", &Press);
 }

@@ -92,6 +92,47 @@ def network_figures(site, runs):
     return rows
 
 
+# In the page, from a key's press to the first frame after the form has
+# taken what it did: the page hands a change to the form in its input and
+# selectionchange handlers, and Qt paints in the next frame.
+WATCH_KEYS = """
+window.benchKeyAt = null;
+window.benchShown = null;
+window.addEventListener('keydown', (event) => { window.benchKeyAt = event.timeStamp; }, true);
+const shown = () => {
+  if (window.benchKeyAt === null || window.benchShown !== null) return;
+  requestAnimationFrame(() => { window.benchShown = performance.now() - window.benchKeyAt; });
+};
+document.addEventListener('input', shown);
+document.addEventListener('selectionchange', shown);
+"""
+
+
+def long_text_keys(chrome, runs=7):
+    """A megabyte pasted into a11, then a character typed at its end and the
+    caret moved by an arrow key, each in turn: the times in ms from each
+    key's press to the frame that shows it."""
+    chrome.open()
+    megabyte = '7' * (1 << 20)
+    chrome.js('return navigator.clipboard.writeText(arguments[0])', megabyte)
+    chrome.fill('a11', '')
+    chrome.chord(browser.Keys.CONTROL, 'v')
+    chrome.wait(lambda: chrome.js('return solve3.solve3Shown().controls.a11.length') == len(megabyte))
+    chrome.js(WATCH_KEYS)
+    times = {'typed': [], 'arrow': []}
+    for _ in range(runs):
+        for what, key in (('typed', '5'), ('arrow', browser.Keys.LEFT)):
+            chrome.js('window.benchKeyAt = null; window.benchShown = null;')
+            chrome.keys(key)
+            chrome.wait(lambda: chrome.js('return window.benchShown') is not None, timeout=60,
+                        message='the key did not show')
+            times[what].append(chrome.js('return window.benchShown'))
+    # Each 5 went in before the one typed before it, where the arrow left the caret.
+    if chrome.js('return solve3.solve3Shown().controls.a11') != megabyte + '5' * runs:
+        raise SystemExit('a11 did not take the typed characters as typed')
+    return times
+
+
 def main():
     site = os.environ['SOLVE3_SITE']
     runs = int(sys.argv[2]) if len(sys.argv) > 2 else 15
@@ -136,6 +177,7 @@ def main():
                 pasted[way].append(chrome.js(
                     'return new Promise((done) => { const look = () => solve3.solve3Shown().box'
                     ' ? done(performance.now() - window.benchStart) : requestAnimationFrame(look); look(); })'))
+        keys = long_text_keys(chrome)
     finally:
         chrome.stop()
 
@@ -160,6 +202,10 @@ def main():
     for way, times in pasted.items():
         print('1 MB pasted into a11, Solve by %s: error box after %.0f ms (median of %d, slowest %.0f ms)'
               % (way, statistics.median(times), len(times), max(times)))
+    for what, times in keys.items():
+        print('1 MB in a11, a key %s: shown after %.0f ms (median of %d, slowest %.0f ms)'
+              % ('typed' if what == 'typed' else 'moving the caret', statistics.median(times), len(times),
+                 max(times)))
 
 
 if __name__ == '__main__':
