@@ -137,6 +137,7 @@ web test-web bench-web: export NODE_PATH = /usr/share/nodejs
 # folder configured against another Qt (the options changed, say) starts afresh.
 web:
 	@sh tools/deps.sh build web
+	npm ci --prefix web/closure --no-audit --no-fund --ignore-scripts
 	qt=$$(sh tools/build-qt-wasm.sh) && \
 	if [ -f $(WEB_BUILD_DIR)/CMakeCache.txt ] && \
 	   ! grep -qxF "CMAKE_TOOLCHAIN_FILE:FILEPATH=$$qt/lib/cmake/Qt6/qt.toolchain.cmake" $(WEB_BUILD_DIR)/CMakeCache.txt; then \

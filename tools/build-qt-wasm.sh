@@ -21,8 +21,10 @@ emscripten=$(dpkg-query -W -f='${Version}' emscripten)
 # composes its windows through WebGL. Kept for what a user meets: the line
 # edit with its context menu (action, menu, contextmenu, clipboard, shortcut),
 # tooltips, the error box (dialog, dialogbuttonbox, messagebox, label,
-# pushbutton, checkbox), Fusion (the wasm theme's style), the icon's XPM and
-# the taskbar's PNG, accessibility, touch gestures and input methods. The
+# pushbutton, checkbox), Fusion (the wasm theme's style), the icon's XPM,
+# accessibility, touch gestures and input methods. No PNG (the browser packs
+# the taskbar's icon), and no HTML or CSS parser: every text the program
+# shows is plain. The
 # program's tests under wasm are GoogleTest's, so no testlib. Qt's configure
 # refuses to do without regularexpression, cborstreamreader, menu,
 # draganddrop, buttongroup and itemmodel, and its sources do not build
@@ -46,7 +48,8 @@ shed="itemviews treewidget listwidget tablewidget listview tableview treeview co
   proxymodel sortfilterproxymodel identityproxymodel transposeproxymodel
   concatenatetablesproxymodel stringlistmodel jalalicalendar hijricalendar
   islamiccivilcalendar mimetype_database settings translation
-  filesystemwatcher commandlineparser xmlstream xmlstreamreader xmlstreamwriter"
+  filesystemwatcher commandlineparser xmlstream xmlstreamreader xmlstreamwriter
+  png texthtmlparser cssparser"
 options="-DCMAKE_BUILD_TYPE=Release -DQT_QMAKE_TARGET_MKSPEC=wasm-emscripten
   -DQT_BUILD_EXAMPLES=OFF -DQT_BUILD_TESTS=OFF -DQT_BUILD_BENCHMARKS=OFF
   -DFEATURE_optimize_size=ON

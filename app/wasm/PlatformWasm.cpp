@@ -10,12 +10,12 @@
 #include <emscripten/val.h>
 
 #include <QApplication>
-#include <QBuffer>
 #include <QDialog>
 #include <QDir>
 #include <QFont>
 #include <QFontDatabase>
 #include <QIcon>
+#include <QImage>
 #include <QLabel>
 #include <QLayout>
 #include <QLineEdit>
@@ -80,13 +80,19 @@ void ConnectToPage() {
 }
 Q_COREAPP_STARTUP_FUNCTION(ConnectToPage)
 
-// The icon as a data: URL the page can show in an <img>.
+// The icon as a data: URL the page can show in an <img>. The browser packs
+// its pixels, so that the download carries no PNG writer of Qt's for them.
 std::string IconUrl(const QIcon& icon) {
-  QByteArray png;
-  QBuffer buffer(&png);
-  buffer.open(QIODevice::WriteOnly);
-  icon.pixmap(32, 32).save(&buffer, "PNG");
-  return "data:image/png;base64," + png.toBase64().toStdString();
+  const QImage image = icon.pixmap(32, 32).toImage().convertToFormat(QImage::Format_RGBA8888);
+  val canvas = val::global("document").call<val>("createElement", std::string("canvas"));
+  canvas.set("width", image.width());
+  canvas.set("height", image.height());
+  val context = canvas.call<val>("getContext", std::string("2d"));
+  val pixels = context.call<val>("createImageData", image.width(), image.height());
+  // ImageData's rows are as tight and its colours as unpremultiplied as the image's.
+  pixels["data"].call<void>("set", val(emscripten::typed_memory_view(image.sizeInBytes(), image.constBits())));
+  context.call<void>("putImageData", pixels, 0, 0);
+  return canvas.call<std::string>("toDataURL", std::string("image/png"));
 }
 
 // The watchers of the browser's language, each until its owner goes.
@@ -291,7 +297,7 @@ void WatchSettingChanges(QObject* owner, std::function<void()> changed) {
   const bool first = LanguageWatches().empty();
   LanguageWatches().push_back({owner, std::move(changed)});
   if (first)
-    EM_ASM({ window.addEventListener('languagechange', function() { Module.solve3LanguageChanged(); }); });
+    EM_ASM({ window.addEventListener('languagechange', function() { Module['solve3LanguageChanged'](); }); });
 }
 
 // The page's fonts come with the program; there is no configuration to read.

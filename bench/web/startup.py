@@ -6,7 +6,10 @@ alternating runs in one headless Chromium with its cache off. Then the same
 on a phone's slow 4G (150 ms round trip, 1.6 Mbit/s down, 750 kbit/s up):
 a first visit from a host that gzips on the fly and from one that sends the
 site's .br files, a second visit (the site kept by its service worker) and
-a start with the network gone. Then a megabyte pasted into a11 and solved:
+a start with the network gone. The main thread's blocking time on a first
+visit with the CPU slowed down four times, as Lighthouse's mobile run slows
+it: the time past 50 ms of each task longer than that, from navigation to a
+second after the first frame. Then a megabyte pasted into a11 and solved:
 the time from the click to the error box on show, from just before
 WebDriver's click, as the page sees it.
 
@@ -22,27 +25,57 @@ sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), '..'
 os.environ['SOLVE3_SITE'] = os.path.abspath(sys.argv[1])
 import browser  # noqa: E402
 
-PAGE_FILES = ['viewport.js', 'page.css', 'loader.js', 'page.js']
+PAGE_FILES = ['viewport.js', 'page.css', 'loader.js', 'mirror.js', 'page.js']
+FONT_FILES = ['fonts/LiberationSans-Regular.ttf', 'fonts/LiberationSerif-Bold.ttf',
+              'fonts/LiberationSerif-BoldItalic.ttf', 'fonts/Z003-MediumItalic.otf']
 PAGES = {
-    'program': ('index.html', PAGE_FILES + ['solve3.js', 'solve3.wasm', 'fonts/LiberationSans-Regular.ttf',
-                                            'fonts/LiberationSerif-Bold.ttf', 'fonts/LiberationSerif-BoldItalic.ttf',
-                                            'fonts/Z003-MediumItalic.otf']),
+    'program': ('index.html', PAGE_FILES + ['solve3.js', 'solve3.wasm'] + FONT_FILES),
     'floor': ('floor.html', PAGE_FILES + ['floor.js', 'floor.wasm']),
 }
+# The parts of a first visit, by what each file is for.
+PARTS = [('the page', lambda name: name.endswith('.html') or name in PAGE_FILES),
+         ("Qt's loader", lambda name: name.endswith('.js') and name not in PAGE_FILES),
+         ('Qt and the program', lambda name: name.endswith('.wasm')),
+         ('the fonts', lambda name: name.startswith('fonts/'))]
+# Lighthouse's mobile run slows the CPU down this many times.
+CPU_SLOWDOWN = 4
 # Chromium's own figures for a phone's slow 4G.
 SLOW_4G = dict(bytes_per_second=1.6e6 / 8, latency=150, upload=750e3 / 8)
 
 
+def file_sizes(site, name):
+    """A file's size as it is, gzipped at level 9 and with Brotli at 11."""
+    path = os.path.join(site, name)
+    with open(path, 'rb') as f:
+        data = f.read()
+    brotli = subprocess.run(['brotli', '-q', '11', '-c', path], check=True, capture_output=True).stdout
+    return len(data), len(gzip.compress(data, 9, mtime=0)), len(brotli)
+
+
 def sizes(site, page, files):
-    raw = gzipped = brotli = 0
-    for name in [page] + files:
-        path = os.path.join(site, name)
-        with open(path, 'rb') as f:
-            data = f.read()
-        raw += len(data)
-        gzipped += len(gzip.compress(data, 9, mtime=0))
-        brotli += len(subprocess.run(['brotli', '-q', '11', '-c', path], check=True, capture_output=True).stdout)
-    return raw, gzipped, brotli
+    every = [file_sizes(site, name) for name in [page] + files]
+    return tuple(sum(column) for column in zip(*every))
+
+
+def blocking_time(site, page):
+    """The main thread's total blocking time of a first visit with the CPU
+    slowed down, in ms, and its longest task."""
+    chrome = browser.Browser('ru-RU', site=site)
+    try:
+        chrome.cdp('Network.enable')
+        chrome.cdp('Network.setCacheDisabled', cacheDisabled=True)
+        chrome.cdp('Page.addScriptToEvaluateOnNewDocument', source="""
+            window.benchLongTasks = [];
+            new PerformanceObserver((list) => {
+              for (const task of list.getEntries()) benchLongTasks.push(task.duration);
+            }).observe({type: 'longtask', buffered: true});""")
+        chrome.cdp('Emulation.setCPUThrottlingRate', rate=CPU_SLOWDOWN)
+        first_frame(chrome, chrome.server.url + page, page)
+        chrome.js('return new Promise((done) => setTimeout(done, 1000))')
+        tasks = chrome.js('return window.benchLongTasks')
+    finally:
+        chrome.stop()
+    return sum(task - 50 for task in tasks), max(tasks, default=0)
 
 
 def first_frame(chrome, url, name):
@@ -138,6 +171,7 @@ def main():
     runs = int(sys.argv[2]) if len(sys.argv) > 2 else 15
     network_runs = int(sys.argv[3]) if len(sys.argv) > 3 else 3
     network = network_figures(site, network_runs)
+    blocking = {name: [blocking_time(site, page) for _ in range(network_runs)] for name, (page, _) in PAGES.items()}
     times = {name: [] for name in PAGES}
     chrome = browser.Browser('ru-RU')
     try:
@@ -185,6 +219,16 @@ def main():
     for name, (page, files) in PAGES.items():
         raw, gzipped, brotli = sizes(site, page, files)
         figures[name] = (raw, gzipped, brotli, statistics.median(times[name]))
+    page, files = PAGES['program']
+    print('The program page, file by file and part by part (bytes):')
+    print('%-38s %12s %12s %12s' % ('', 'raw', 'gzip -9', 'brotli -q 11'))
+    by_file = {name: file_sizes(site, name) for name in [page] + files}
+    for name, (raw, gzipped, brotli) in by_file.items():
+        print('%-38s %12d %12d %12d' % (name, raw, gzipped, brotli))
+    for part, belongs in PARTS:
+        print('%-38s %12d %12d %12d' % tuple(['  ' + part] + [sum(by_file[name][i] for name in by_file
+                                                                  if belongs(name)) for i in range(3)]))
+    print()
     print('%-8s %12s %12s %12s %18s' % ('', 'raw bytes', 'gzip bytes', 'brotli bytes', 'first frame (ms)'))
     for name, (raw, gzipped, brotli, median) in figures.items():
         print('%-8s %12d %12d %12d %18.1f' % (name, raw, gzipped, brotli, median))
@@ -199,6 +243,11 @@ def main():
         for name, (first, second, offline, transferred) in by_page.items():
             print('%-24s %-8s %12.0f ms %12.0f ms %12.0f ms %14.0f B' % (host, name, first, second, offline,
                                                                        transferred))
+    print('Main thread on a first visit, CPU %d times slower, median of %d fresh browsers each:'
+          % (CPU_SLOWDOWN, network_runs))
+    for name, runs_of_page in blocking.items():
+        print('%-8s total blocking time %6.0f ms, longest task %6.0f ms'
+              % (name, statistics.median(r[0] for r in runs_of_page), statistics.median(r[1] for r in runs_of_page)))
     for way, times in pasted.items():
         print('1 MB pasted into a11, Solve by %s: error box after %.0f ms (median of %d, slowest %.0f ms)'
               % (way, statistics.median(times), len(times), max(times)))

@@ -262,6 +262,22 @@ class WindowTest(BrowserTest):
         self.browser.click('Button4')
         self.browser.wait(lambda: self.taskbar() == TITLE, message='no taskbar button')
         self.assertFalse(self.form_visible())
+        # Its icon is the program's own picture, pixel for pixel where it is not transparent.
+        width, pixels = self.browser.js('''
+            const img = document.getElementById('taskbar-icon');
+            return img.decode().then(() => {
+              const canvas = document.createElement('canvas');
+              canvas.width = img.naturalWidth;
+              canvas.height = img.naturalHeight;
+              const context = canvas.getContext('2d');
+              context.drawImage(img, 0, 0);
+              return [canvas.width, Array.from(context.getImageData(0, 0, canvas.width, canvas.height).data)];
+            });''')
+        xpm = Image.open(os.path.join(os.path.dirname(os.path.abspath(__file__)), '..', '..', 'app', 'solve3.xpm'))
+        shown = [tuple(pixels[i:i + 4]) for i in range(0, len(pixels), 4)]
+        self.assertEqual(width, 32)
+        self.assertEqual([p if p[3] else None for p in shown],
+                         [p if p[3] else None for p in xpm.convert('RGBA').getdata()])
         # Minimize while minimized changes nothing.
         self.browser.js('solve3.solve3Page.minimize({title: "Other", icon: ""})')
         self.assertEqual(self.taskbar(), TITLE)
