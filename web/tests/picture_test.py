@@ -63,8 +63,7 @@ class ChangingPageTest(unittest.TestCase):
 
     def take(self, state):
         """Puts the browser in STATE, (width, height, ratio, phone), and waits
-        for the page to take it: a phone's page scales itself to fit the form
-        or, turned sideways, shows it unscaled."""
+        for it to take effect."""
         width, height, ratio, mobile = state
         parameters = dict(width=width, height=height, deviceScaleFactor=ratio, mobile=mobile)
         if mobile:
@@ -80,7 +79,11 @@ class ChangingPageTest(unittest.TestCase):
             # The browser holds the ratio as a float: 0.9 reads 0.8999999761581421.
             return found_width == width and abs(found_ratio - ratio) < 1e-6
         self.browser.wait(taken, message='the browser did not take %s' % (state,))
-        if mobile:
+
+    def settle(self, state):
+        """Waits for a phone's page to scale itself to the form as the phone
+        is held."""
+        if state[3]:
             self.wait_until_the_page_is_scaled()
 
     def wait_until_the_page_is_scaled(self):
@@ -98,8 +101,7 @@ class ChangingPageTest(unittest.TestCase):
         if state not in self.fresh:
             self.take(state)
             self.browser.open()
-            if state[3]:
-                self.wait_until_the_page_is_scaled()
+            self.settle(state)
             self.fresh[state] = self.browser.screen_picture()
         return self.fresh[state]
 
@@ -145,9 +147,11 @@ class ChangingPageTest(unittest.TestCase):
             self.fresh_picture(state)
         self.take(states[0])
         self.browser.open()
+        self.settle(states[0])
         for step, state in enumerate(states[1:], 1):
             with self.subTest(step=step, state=state):
                 self.take(state)
+                self.settle(state)
                 self.assert_drawn_as_fresh(state, '%s-%d' % (name, step))
                 self.assert_layer_over_the_controls()
 
@@ -183,7 +187,7 @@ class PhoneChangesTest(ChangingPageTest):
         self.fresh_picture(upright)
         self.take(upright)
         self.browser.open()
-        self.wait_until_the_page_is_scaled()
+        self.settle(upright)
         scale = self.browser.js('return visualViewport.scale')
         try:
             self.browser.cdp('Emulation.setPageScaleFactor', pageScaleFactor=2)
