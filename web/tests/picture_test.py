@@ -34,6 +34,10 @@ def phone(ratio, sideways=False):
     return (740, 360, ratio, True) if sideways else (360, 740, ratio, True)
 
 
+def allowed(ratio):
+    return ALLOWED_PER_RATIO_SQUARED * max(1, ratio) ** 2
+
+
 def strong_differences(reference, picture):
     """How many pixels differ by more than STRONG in a channel."""
     if reference.size != picture.size:
@@ -97,25 +101,38 @@ class ChangingPageTest(unittest.TestCase):
             return (left + form_width) * scale <= width + 0.5
         self.browser.wait(scaled, message='the page did not scale itself to the form')
 
-    def fresh_picture(self, state):
-        if state not in self.fresh:
-            self.take(state)
-            self.browser.open()
-            self.settle(state)
-            self.fresh[state] = self.browser.screen_picture()
-        return self.fresh[state]
+    def open_in(self, state, box):
+        """Opens the program in STATE, with its error box open if BOX."""
+        self.take(state)
+        self.browser.open()
+        self.settle(state)
+        if box:
+            self.browser.click('Button1')
+            self.browser.box()
 
-    def assert_drawn_as_fresh(self, state, name):
+    def fresh_picture(self, state, box=False):
+        """The picture of a page opened in STATE, once it no longer changes."""
+        if (state, box) not in self.fresh:
+            self.open_in(state, box)
+            last = {'picture': self.browser.screen_picture()}
+
+            def steady():
+                previous, last['picture'] = last['picture'], self.browser.screen_picture()
+                return strong_differences(previous, last['picture']) <= allowed(state[2])
+            self.browser.wait(steady, message='the picture did not settle')
+            self.fresh[state, box] = last['picture']
+        return self.fresh[state, box]
+
+    def assert_drawn_as_fresh(self, state, name, box=False):
         """Waits for the running page's picture to be the fresh one's, to a
         caret; saves both where it is not."""
-        reference = self.fresh[state]
-        allowed = ALLOWED_PER_RATIO_SQUARED * max(1, state[2]) ** 2
+        reference = self.fresh[state, box]
         last = {}
 
         def same():
             last['picture'] = self.browser.screen_picture()
             last['count'] = strong_differences(reference, last['picture'])
-            return last['count'] <= allowed
+            return last['count'] <= allowed(state[2])
         try:
             self.browser.wait(same)
         except TimeoutException:
@@ -140,19 +157,17 @@ class ChangingPageTest(unittest.TestCase):
                 self.assertAlmostEqual(found, wanted, delta=0.5,
                                        msg='%s at %s, drawn at %s' % (name, rects[name], rect))
 
-    def run_through(self, states, name):
+    def run_through(self, states, name, box=False):
         """Opens the page in the first state and takes it through the rest
         while it runs, each drawn as a fresh page in that state draws it."""
         for state in states:
-            self.fresh_picture(state)
-        self.take(states[0])
-        self.browser.open()
-        self.settle(states[0])
+            self.fresh_picture(state, box)
+        self.open_in(states[0], box)
         for step, state in enumerate(states[1:], 1):
             with self.subTest(step=step, state=state):
                 self.take(state)
                 self.settle(state)
-                self.assert_drawn_as_fresh(state, '%s-%d' % (name, step))
+                self.assert_drawn_as_fresh(state, '%s-%d' % (name, step), box)
                 self.assert_layer_over_the_controls()
 
 
@@ -165,7 +180,11 @@ class DesktopChangesTest(ChangingPageTest):
         self.run_through([zoomed(zoom) for zoom in zooms], 'zoom')
 
     def test_the_ratio_alone_changed_both_ways(self):
-        self.run_through([(900, 800, 1, False), (900, 800, 2, False), (900, 800, 1, False)], 'ratio')
+        states = [(900, 800, 1, False), (900, 800, 2, False), (900, 800, 1, False)]
+        # The error box is a window of its own over the form's.
+        for name, box in [('ratio', False), ('ratio-box', True)]:
+            with self.subTest(name):
+                self.run_through(states, name, box)
 
 
 class PhoneChangesTest(ChangingPageTest):
@@ -185,9 +204,7 @@ class PhoneChangesTest(ChangingPageTest):
         desktop = (900, 800, 3, False)
         self.fresh_picture(desktop)
         self.fresh_picture(upright)
-        self.take(upright)
-        self.browser.open()
-        self.settle(upright)
+        self.open_in(upright, False)
         scale = self.browser.js('return visualViewport.scale')
         try:
             self.browser.cdp('Emulation.setPageScaleFactor', pageScaleFactor=2)
@@ -205,7 +222,7 @@ class PhoneChangesTest(ChangingPageTest):
         """Waits for the part of the form on screen, brought back from the
         browser's magnification to the canvas's pixels, to be the fresh
         page's in STATE, to a caret; saves it where it is not."""
-        reference, ratio = self.fresh[state], state[2]
+        reference, ratio = self.fresh[state, False], state[2]
         last = {}
 
         def same():
@@ -223,7 +240,7 @@ class PhoneChangesTest(ChangingPageTest):
             part = reference.crop(tuple(round(c * ratio) for c in (u0, v0, u1, v1)))
             last['picture'] = screen.crop((x0, y0, x0 + round((u1 - u0) * shown), y0 + round((v1 - v0) * shown)))
             last['count'] = strong_differences(part, last['picture'].resize(part.size, Image.BOX))
-            return last['count'] <= ALLOWED_PER_RATIO_SQUARED * ratio ** 2
+            return last['count'] <= allowed(ratio)
         try:
             self.browser.wait(same)
         except TimeoutException:
