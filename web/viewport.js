@@ -21,4 +21,15 @@
   fitToScreen();
   window.addEventListener('resize', fitToScreen);
   window.solve3FitToScreen = fitToScreen;
+
+  // Qt draws the form anew for another device pixel ratio when the page is
+  // resized or the ratio's media query stops matching. A browser may change
+  // the ratio without either (Chromium's device emulation does, after its
+  // first change): such a change is looked for here and told as a resize.
+  let ratio = window.devicePixelRatio;
+  window.addEventListener('resize', () => { ratio = window.devicePixelRatio; });
+  setInterval(() => {
+    if (window.devicePixelRatio === ratio || document.documentElement.classList.contains('ended')) return;
+    window.dispatchEvent(new Event('resize'));
+  }, 250);
 })();
