@@ -33,5 +33,5 @@ sandbox=
 [ "$(id -u)" -ne 0 ] || sandbox=--no-sandbox
 ACCESSIBILITY_ENABLED=1 exec /usr/bin/chromium $sandbox --force-renderer-accessibility --ozone-platform=x11 \
   --user-data-dir="$work/profile" --no-first-run --no-default-browser-check --disable-background-networking \
-  --disable-extensions --disable-dev-shm-usage --enable-unsafe-swiftshader --lang=ru \
+  --disable-extensions --disable-dev-shm-usage --test-type --enable-unsafe-swiftshader --lang=ru \
   --force-device-scale-factor=1 --window-position=0,0 --window-size=600,600 --app="$url"
