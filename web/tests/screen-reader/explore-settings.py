@@ -5,6 +5,3 @@ from orca import settings as _settings
 
 _settings.sayAllOnLoad = False
 _settings.enableMouseReview = True
-_settings.enableKeyEcho = False
-_settings.enableEchoByCharacter = False
-_settings.enableEchoByWord = False
