@@ -79,11 +79,27 @@ window.solve3Mirror = function (form, module) {
     element.id = 'mirror-' + node.id;
     element.dataset.control = node.id;
     place(element, node.rect, origin);
+    if (node.line) element.style.lineHeight = node.rect[3] + 'px';
     describe(element, node);
     if (node.role === 'textbox' || node.role === 'button')
       element.addEventListener('focus', () => focused(element));
     elements[node.id] = element;
     return element;
+  }
+
+  // A label beside its box is laid out on the box's line. Qt gives a label
+  // the height of its text, top-aligned with the box; a screen reader
+  // reading by lines takes texts and controls whose middles lie close
+  // together as one line, and from the label's text it would leave out what
+  // its box's middle takes in («Выход» beside «Дельта X3=»'s box), then
+  // read the box again as the start of the next line. The element spans
+  // both heights, its text in their middle.
+  function besideBox(label, control) {
+    if (control.role === 'group') return label;
+    const [left, top, width, height] = label.rect;
+    const spanTop = Math.min(top, control.rect[1]);
+    const spanBottom = Math.max(top + height, control.rect[1] + control.rect[3]);
+    return Object.assign({}, label, { rect: [left, spanTop, width, spanBottom - spanTop], line: true });
   }
 
   // A control's children in the program's order, each text that labels one
@@ -97,7 +113,7 @@ window.solve3Mirror = function (form, module) {
       if (texts[child.id]) return;
       if (child.role === 'text') { rest.push(child); return; }
       const label = texts[child.labelledBy];
-      if (label) parent.append(create(label, origin, child.role === 'group'));
+      if (label) parent.append(create(besideBox(label, child), origin, child.role === 'group'));
       const element = create(child, origin, false);
       if (label) element.setAttribute('aria-labelledby', 'mirror-' + label.id);
       parent.append(element);
@@ -169,8 +185,8 @@ window.solve3Mirror = function (form, module) {
     else followForm();
   }
 
-  // The form's focus is the page's: a click on the canvas between the
-  // controls leaves it where it was.
+  // The form's focus is the page's, back on the page's element when the
+  // form comes back.
   function focusForm() {
     if (box) {
       ok.focus();
@@ -389,11 +405,19 @@ window.solve3Mirror = function (form, module) {
 
   const canvas = form.querySelector('canvas');
   if (canvas) {
-    // What the canvas shows is read from the page's elements instead.
+    // What the canvas shows is read from the page's elements instead. Qt
+    // makes it editable (for the clipboard, which the page's boxes handle),
+    // and so focusable: a focused node is never hidden from screen readers,
+    // and an editable one is where Orca's browse mode starts, «канва».
     canvas.setAttribute('aria-hidden', 'true');
-    canvas.tabIndex = -1;
-    canvas.addEventListener('focus', focusForm);
+    canvas.removeAttribute('contenteditable');
+    canvas.removeAttribute('inputmode');
   }
+  // A press on the canvas between the controls, or on a text, leaves the
+  // form's focus where it was, as in the form.
+  form.addEventListener('mousedown', (event) => {
+    if (event.target === canvas || event.target.classList.contains('text')) event.preventDefault();
+  });
   const tree = module.solve3Layout();
   const origin = tree ? tree.rect : [0, 0];
   if (tree) build(tree, controls, origin);

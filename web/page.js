@@ -48,6 +48,8 @@
     element('taskbar-title').textContent = details.title;
     form.classList.add('minimized');
     element('taskbar').hidden = false;
+    // The focus went with the form; a screen reader says where it is now.
+    element('taskbar').focus();
   }
 
   function restore() {

@@ -6,7 +6,7 @@ import json
 import os
 import unittest
 
-from selenium.common.exceptions import TimeoutException
+from selenium.common.exceptions import TimeoutException, WebDriverException
 from selenium.webdriver.common.keys import Keys
 
 import browser
@@ -103,6 +103,138 @@ class AccessibilityTreeTest(BrowserTest):
         self.browser.keys(Keys.ENTER)
         self.tree_is(START, (0, 'button', 'Решить Крамером', '', ''), 'after the box')
         self.assertFalse(self.browser.shown().get('box'))
+
+
+def on_one_line(a, b):
+    """Whether two boxes (left, top, width, height) are on one line as a screen
+    reader reading by lines takes them, Orca among them: they overlap in
+    height and their middles lie within 5 px of each other."""
+    top, bottom = max(a[1], b[1]), min(a[1] + a[3], b[1] + b[3])
+    return top < bottom and abs(a[1] + a[3] / 2 - (b[1] + b[3] / 2)) <= 5
+
+
+class ExplorationTest(BrowserTest):
+    """The page as a screen reader meets it beyond Tab: read line by line in
+    browse mode, reviewed as lines on the screen, explored by a finger or the
+    mouse, and where the focus goes when the form is minimized."""
+    maxDiff = None
+
+    def pieces(self):
+        """What a screen reader reads the page by, in the page's order: a
+        (text, box) for each box (its value), button, heading and text (one
+        for each line a text is laid out on), box as (left, top, width,
+        height) in the page."""
+        nodes = self.browser.cdp('Accessibility.getFullAXTree')['nodes']
+        by_id = {node['nodeId']: node for node in nodes}
+        found = []
+
+        def walk(node_id):
+            node = by_id[node_id]
+            role = node.get('role', {}).get('value')
+            if not node.get('ignored') and role in ('textbox', 'button', 'heading', 'StaticText'):
+                field = 'value' if role == 'textbox' else 'name'
+                found.append((node.get(field, {}).get('value') or '', node['backendDOMNodeId']))
+                return
+            for child in node.get('childIds', []):
+                walk(child)
+
+        walk(nodes[0]['nodeId'])
+        pieces = []
+        for text, backend in found:
+            target = self.browser.cdp('DOM.resolveNode', backendNodeId=backend)['object']['objectId']
+            boxes = self.browser.cdp('Runtime.callFunctionOn', objectId=target, returnByValue=True, functionDeclaration=(
+                'function () {'
+                '  let rects = [this.getBoundingClientRect ? this.getBoundingClientRect() : null];'
+                '  if (this.nodeType === Node.TEXT_NODE) {'
+                '    const range = document.createRange(); range.selectNodeContents(this);'
+                '    rects = Array.from(range.getClientRects());'
+                '  }'
+                '  return rects.map((r) => [r.left, r.top, r.width, r.height]);'
+                '}'))['result']['value']
+            pieces += [(text, box) for box in boxes]
+        return pieces
+
+    def test_the_canvas_takes_no_focus_and_is_not_in_the_tree(self):
+        # A focused node is never hidden from screen readers: once the canvas
+        # had the focus, Orca's browse mode started there, «канва».
+        self.browser.js('window.focusedTags = [];'
+                        'window.addEventListener("focus", (e) => focusedTags.push(e.target.tagName), true);')
+        document = self.browser.cdp('DOM.getDocument')['root']['nodeId']
+        canvas = self.browser.cdp('DOM.querySelector', nodeId=document, selector='#form canvas')['nodeId']
+        backend = self.browser.cdp('DOM.describeNode', nodeId=canvas)['node']['backendNodeId']
+        # A screen reader's move of the focus to it, a click between the
+        # controls and on a text.
+        try:
+            self.browser.cdp('DOM.focus', nodeId=canvas)
+        except WebDriverException:
+            pass  # Not focusable.
+        self.browser.click_at(20, 200)
+        self.browser.click('Label2')
+        self.assertNotIn('CANVAS', self.browser.js('return focusedTags'))
+        self.assertNotIn(backend, [node.get('backendDOMNodeId') for node in
+                                   self.browser.cdp('Accessibility.getFullAXTree')['nodes']])
+        self.assertEqual(self.browser.accessibility_tree()[1], row_of('a11'), 'the focus stays on a11')
+
+    def test_read_by_lines_each_control_and_text_comes_once_in_the_form_order(self):
+        self.browser.fill_matrix(EXAMPLE)
+        self.browser.click('Button1')
+        self.browser.wait(lambda: self.browser.texts('X1') == ['X1=2'])
+        announced = 'X1 = 2, X2 = 3, X3 = -1'
+        self.browser.wait(lambda: announced in [text for text, _ in self.pieces()], message='no announcement')
+        pieces = self.pieces()
+
+        # A line is read from wherever the reader comes to it, from above,
+        # from below or from its middle: from each of its pieces it must be
+        # the same line.
+        def line_from(i):
+            start, end = i, i
+            while start > 0 and on_one_line(pieces[i][1], pieces[start - 1][1]):
+                start -= 1
+            while end + 1 < len(pieces) and on_one_line(pieces[i][1], pieces[end + 1][1]):
+                end += 1
+            return start, end
+
+        lines = sorted({line_from(i) for i in range(len(pieces))})
+        grid = dict(zip(MATRIX, EXAMPLE))
+        self.assertEqual([[text for text, _ in pieces[start:end + 1]] for start, end in lines],
+                         [[HEADING]] + [[grid[name]] for name, _ in GRID] + [['Решить Крамером']]
+                         + [['Дельта =', '-1'], ['Дельта X1 =', '-2'], ['Дельта X2=', '-3'],
+                            ['Дельта X3=', '1', 'Выход'], ['Минимизировать'],
+                            ['X1=2'], ['X2=3'], ['X3=-1'], [CREDIT], [announced]])
+
+        # A review of the screen takes lines by their place alone: the
+        # announcement is on a line of its own, apart from the form's.
+        form = [box for text, box in pieces if text != announced]
+        said = [box for text, box in pieces if text == announced]
+        self.assertEqual(len(said), 1, 'the announcement is laid out on %d lines' % len(said))
+        self.assertEqual([box for box in form if on_one_line(box, said[0])], [])
+
+    def test_every_text_is_found_where_it_is_drawn(self):
+        # What a finger exploring the screen (TalkBack, VoiceOver) or Orca's
+        # mouse review finds at a point is the page's element there.
+        texts = {'Label1': HEADING, 'Label2': 'Дельта =', 'Label3': 'Дельта X1 =', 'Label4': 'Дельта X2=',
+                 'Label5': 'Дельта X3=', 'X1': 'X1', 'X2': 'X2', 'X3': 'X3', 'Label6': CREDIT}
+        left, top, _, _ = self.browser.form_rect()
+        for name, text in texts.items():
+            x, y, width, height = browser.LAYOUT[name]
+            for point in [(x + 2, y + 2), (x + width // 2, y + height // 2), (x + width - 2, y + height - 2)]:
+                with self.subTest(text=text, point=point):
+                    found = self.browser.cdp('DOM.getNodeForLocation', x=int(left + point[0]), y=int(top + point[1]))
+                    target = self.browser.cdp('DOM.resolveNode', backendNodeId=found['backendNodeId'])
+                    tag, said = self.browser.cdp('Runtime.callFunctionOn', objectId=target['object']['objectId'],
+                                                 functionDeclaration='function () { return [this.tagName, this.textContent]; }',
+                                                 returnByValue=True)['result']['value']
+                    self.assertEqual(said, text, 'a %s is there' % tag)
+
+    def test_after_minimize_the_focus_is_on_the_taskbar_button(self):
+        self.browser.chord(Keys.SHIFT, Keys.TAB)
+        self.browser.wait(lambda: self.browser.shown()['focus'] == 'Button4', message='Tab did not reach Минимизировать')
+        self.browser.keys(Keys.SPACE)
+        self.browser.wait(lambda: self.browser.accessibility_tree()[1] == (0, 'button', TITLE, '', ''),
+                          message='the focus is not on the taskbar button')
+        self.browser.keys(Keys.SPACE)
+        self.browser.wait(lambda: self.browser.accessibility_tree()[1] == (0, 'button', 'Минимизировать', '', ''),
+                          message='the focus did not come back to Минимизировать')
 
 
 # axe-core, as `make test-web` installs it from the npm registry (web/tests/axe).

@@ -4,8 +4,10 @@
 # server, Orca in Russian), the program started in it, keys pressed as a user
 # presses them, and what Orca says compared with what it should say.
 #   orca.sh PROGRAM SCRIPT
-# SCRIPT holds the steps: a line "== ACTION" (start, key KEYS, type TEXT), then
-# the lines Orca speaks for it, in order; or "== until NAME = TEXT", which
+# SCRIPT holds the steps: a line "== ACTION" (start, key KEYS, type TEXT, or
+# point X Y, the mouse moved to X, Y from the corner of the browser's page, or
+# of the program's window), then the lines Orca speaks for it, in order; or
+# "== until NAME = TEXT", which
 # says nothing and waits until the text object NAME holds TEXT. Where Orca's
 # versions word a line differently, "@N " in front of a line keeps it for Orca N alone: a running
 # Orca takes the lines of the newest N not newer than itself, and the lines
@@ -159,6 +161,10 @@ act() {
     start) [ -n "${SOLVE3_ORCA_PROGRAM_FIRST:-}" ] || start_program ;;
     key\ *) xdotool key --clearmodifiers ${1#key } ;;
     type\ *) xdotool type --delay 50 -- "${1#type }" ;;
+    point\ *)
+      point() { /usr/bin/python3 "$here/pointer-at.py" ${1#point } >"$work/point"; }
+      wait_for "the page's corner" point "$1" && xdotool mousemove $(cat "$work/point")
+      ;;
     until\ *)
       until=${1#until }
       wait_for "«${until#* = }» in «${until%% = *}»" \

@@ -29,9 +29,11 @@ PREFS
 # Both are needed for the page's tree to reach the bus when Chromium starts
 # before the screen reader.
 # Chromium refuses to start as root inside its sandbox; a user keeps it.
+# --test-type keeps the bar that warns of --no-sandbox off the window, where
+# Orca's flat review read it as the first line.
 sandbox=
 [ "$(id -u)" -ne 0 ] || sandbox=--no-sandbox
 ACCESSIBILITY_ENABLED=1 exec /usr/bin/chromium $sandbox --force-renderer-accessibility --ozone-platform=x11 \
   --user-data-dir="$work/profile" --no-first-run --no-default-browser-check --disable-background-networking \
-  --disable-extensions --disable-dev-shm-usage --enable-unsafe-swiftshader --lang=ru \
+  --disable-extensions --disable-dev-shm-usage --test-type --enable-unsafe-swiftshader --lang=ru \
   --force-device-scale-factor=1 --window-position=0,0 --window-size=600,600 --app="$url"
