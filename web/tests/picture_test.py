@@ -14,6 +14,8 @@ from selenium.common.exceptions import TimeoutException
 
 import browser
 from browser import LAYOUT
+
+TEXTS = {'Label1', 'Label2', 'Label3', 'Label4', 'Label5', 'X1', 'X2', 'X3', 'Label6'}
 from program_test import STRONG
 
 OUTPUT = os.environ.get('SOLVE3_TEST_OUTPUT', '.')
@@ -153,9 +155,18 @@ class ChangingPageTest(unittest.TestCase):
             'return rects;', list(LAYOUT))
         expected = dict(LAYOUT, canvas=(0, 0, 442, 446))
         for name, rect in expected.items():
-            for found, wanted in zip(rects[name], rect):
-                self.assertAlmostEqual(found, wanted, delta=0.5,
-                                       msg='%s at %s, drawn at %s' % (name, rects[name], rect))
+            found = rects[name]
+            msg = '%s at %s, drawn at %s' % (name, found, rect)
+            for i in (0, 2):
+                self.assertAlmostEqual(found[i], rect[i], delta=0.5, msg=msg)
+            if name in TEXTS:
+                # A label beside a box spans the box's line, its text in the
+                # middle, so that a screen reader reads them as one line.
+                self.assertLessEqual(found[1], rect[1] + 0.5, msg)
+                self.assertGreaterEqual(found[1] + found[3], rect[1] + rect[3] - 0.5, msg)
+            else:
+                for i in (1, 3):
+                    self.assertAlmostEqual(found[i], rect[i], delta=0.5, msg=msg)
 
     def run_through(self, states, name, box=False):
         """Opens the page in the first state and takes it through the rest
