@@ -22,8 +22,8 @@ inline void Check(bool held, const char* what) {
 // Polls between waits on the process itself, so a program that dies early
 // ends the wait at once.
 template <typename Condition>
-bool WaitFor(HANDLE process, Condition condition) {
-  const ULONGLONG deadline = GetTickCount64() + kTimeoutMs;
+bool WaitFor(HANDLE process, Condition condition, DWORD timeoutMs = kTimeoutMs) {
+  const ULONGLONG deadline = GetTickCount64() + timeoutMs;
   while (!condition()) {
     if (GetTickCount64() > deadline) return false;
     if (WaitForSingleObject(process, 20) == WAIT_OBJECT_0 && !condition()) return false;

@@ -29,12 +29,7 @@ constexpr DWORD kUiaTimeoutMs = 90000;
 
 template <typename Condition>
 bool WaitLong(HANDLE process, Condition condition) {
-  const ULONGLONG deadline = GetTickCount64() + kUiaTimeoutMs;
-  while (!condition()) {
-    if (GetTickCount64() > deadline) return false;
-    if (WaitForSingleObject(process, 20) == WAIT_OBJECT_0 && !condition()) return false;
-  }
-  return true;
+  return windows_ui::WaitFor(process, condition, kUiaTimeoutMs);
 }
 
 std::string Utf8(const std::wstring& text) {
