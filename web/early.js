@@ -202,8 +202,9 @@ window.solve3Early = (function () {
 
   // The program runs: once its form is active (the focus it starts with is
   // set) and no composition is in progress in the early form, its boxes take
-  // what the early ones hold, and the mirror, started then, takes over. The early form stays
-  // on top until the program has drawn that, so the picture never jumps back.
+  // what the early ones hold, and the mirror, started then, takes over. The
+  // early form stays on top until the program has drawn that, so the picture
+  // never jumps back.
   async function handOver(module, startMirror) {
     if (!layer) {
       startMirror();
@@ -215,6 +216,8 @@ window.solve3Early = (function () {
       // The committed text is in the box after the event.
       await new Promise((done) => setTimeout(done));
     }
+    // The page said the program failed meanwhile.
+    if (!layer) return;
     const active = document.activeElement;
     const focus = layer.contains(active) ? active.dataset.control : null;
     layer.classList.add('handed-over');

@@ -6,7 +6,8 @@ alternating runs in one headless Chromium with its cache off. Then the same
 on a phone's slow 4G (150 ms round trip, 1.6 Mbit/s down, 750 kbit/s up):
 a first visit from a host that gzips on the fly and from one that sends the
 site's .br files, a second visit (the site kept by its service worker) and
-a start with the network gone. Then a megabyte pasted into a11 and solved:
+a start with the network gone; on the first visit, also the time to the
+form's picture with its boxes, usable before the program has arrived. Then a megabyte pasted into a11 and solved:
 the time from the click to the error box on show, from just before
 WebDriver's click, as the page sees it.
 
@@ -22,11 +23,11 @@ sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), '..'
 os.environ['SOLVE3_SITE'] = os.path.abspath(sys.argv[1])
 import browser  # noqa: E402
 
-PAGE_FILES = ['viewport.js', 'page.css', 'loader.js', 'page.js']
+PAGE_FILES = ['viewport.js', 'early.js', 'page.css', 'loader.js', 'page.js']
 PAGES = {
-    'program': ('index.html', PAGE_FILES + ['solve3.js', 'solve3.wasm', 'fonts/LiberationSans-Regular.ttf',
-                                            'fonts/LiberationSerif-Bold.ttf', 'fonts/LiberationSerif-BoldItalic.ttf',
-                                            'fonts/Z003-MediumItalic.otf']),
+    'program': ('index.html', PAGE_FILES + ['early/form-1x.webp', 'solve3.js', 'solve3.wasm',
+                                            'fonts/LiberationSans-Regular.ttf', 'fonts/LiberationSerif-Bold.ttf',
+                                            'fonts/LiberationSerif-BoldItalic.ttf', 'fonts/Z003-MediumItalic.otf']),
     'floor': ('floor.html', PAGE_FILES + ['floor.js', 'floor.wasm']),
 }
 # Chromium's own figures for a phone's slow 4G.
@@ -54,8 +55,9 @@ def first_frame(chrome, url, name):
 def network_visits(site, page, encoding):
     """A first visit on slow 4G in a fresh browser, then, once the service
     worker has kept the site, a second visit on slow 4G and a start with the
-    network gone: the three times to the first frame, in ms, and the bytes
-    the first visit took from the network."""
+    network gone: the three times to the first frame, in ms, the bytes the
+    first visit took from the network, and the time to its early form (0
+    where the page has none)."""
     chrome = browser.Browser('ru-RU', site=site, encoding=encoding)
     try:
         chrome.throttle(**SLOW_4G)
@@ -63,6 +65,7 @@ def network_visits(site, page, encoding):
         url = chrome.server.url + page
         first = first_frame(chrome, url, page)
         transferred = chrome.transferred()
+        early = chrome.js('return window.solve3EarlyShown || 0')
         # The service worker fetches the site at full speed: its download is
         # not what is measured.
         chrome.throttle()
@@ -75,7 +78,7 @@ def network_visits(site, page, encoding):
         chrome.throttle(offline=True)
         chrome.driver.get('about:blank')
         offline = first_frame(chrome, url, page)
-        return first, second, offline, transferred
+        return first, second, offline, transferred, early
     finally:
         chrome.stop()
 
@@ -87,7 +90,7 @@ def network_figures(site, runs):
         for _ in range(runs):
             for name, (page, _) in PAGES.items():
                 results[name].append(network_visits(site, page, encoding))
-        rows.append((encoding, {name: [statistics.median(r[i] for r in results[name]) for i in range(4)]
+        rows.append((encoding, {name: [statistics.median(r[i] for r in results[name]) for i in range(5)]
                                 for name in PAGES}))
     return rows
 
@@ -150,13 +153,13 @@ def main():
     print('ratio    %12.2f %12.2f %12.2f %18.2f   (median of %d runs each)'
           % tuple([program[i] / floor[i] for i in range(4)] + [runs]))
     print('Slow 4G (150 ms, 1.6 Mbit/s down), median of %d fresh browsers each:' % network_runs)
-    print('%-24s %-8s %14s %14s %14s %16s' % ('host', '', 'first visit', 'second visit', 'no network',
-                                               'first, on wire'))
+    print('%-24s %-8s %14s %14s %14s %16s %14s' % ('host', '', 'first visit', 'second visit', 'no network',
+                                                    'first, on wire', 'usable form'))
     for encoding, by_page in network:
         host = 'gzip on the fly' if encoding == 'gzip' else '.br files'
-        for name, (first, second, offline, transferred) in by_page.items():
-            print('%-24s %-8s %12.0f ms %12.0f ms %12.0f ms %14.0f B' % (host, name, first, second, offline,
-                                                                       transferred))
+        for name, (first, second, offline, transferred, early) in by_page.items():
+            print('%-24s %-8s %12.0f ms %12.0f ms %12.0f ms %14.0f B %s' % (
+                host, name, first, second, offline, transferred, '%11.0f ms' % early if early else '%14s' % '-'))
     for way, times in pasted.items():
         print('1 MB pasted into a11, Solve by %s: error box after %.0f ms (median of %d, slowest %.0f ms)'
               % (way, statistics.median(times), len(times), max(times)))

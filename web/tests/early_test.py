@@ -19,6 +19,8 @@ from selenium.webdriver.common.keys import Keys
 import browser
 from accessibility_test import AXE, START
 from browser import Browser, FORM_COLOUR
+from program_test import PhoneBrowserTest
+from typing_test import AndroidTypingTest
 
 WASM = 'solve3.wasm'
 WAITING = 'Кнопка заработает, когда программа загрузится.'
@@ -33,12 +35,13 @@ def needs_site(cls):
 
 class EarlyFormTest(unittest.TestCase):
     """Each test in a browser of its own, on a server that holds the wasm."""
-    ratio = 1
+    device = None
+    user_agent = None
 
     def setUp(self):
         if not browser.SITE:
             self.skipTest('SOLVE3_SITE names no built site')
-        self.browser = Browser(held=(WASM,))
+        self.browser = Browser(device=self.device, user_agent=self.user_agent, held=(WASM,))
         self.addCleanup(self.browser.stop)
 
     def open_early(self):
@@ -51,8 +54,10 @@ class EarlyFormTest(unittest.TestCase):
         # on a box.
         def ready():
             picture = chrome.picture()
+            scale = picture.width / 442
+            at = lambda x, y: picture.getpixel((int((x + 0.5) * scale), int((y + 0.5) * scale)))
             left, top, width, height = browser.LAYOUT['a11']
-            return (picture.getpixel((2, 2)) == FORM_COLOUR and picture.getpixel((121, 425)) == (255, 0, 0)
+            return (at(2, 2) == FORM_COLOUR and at(121, 425) == (255, 0, 0)
                     and chrome.js('const f = document.getElementById("form").getBoundingClientRect();'
                                   'const e = document.elementFromPoint(f.left + arguments[0], f.top + arguments[1]);'
                                   'return !!e && e.tagName === "INPUT"', left + width // 2, top + height // 2))
@@ -128,6 +133,27 @@ class EarlyTypingTest(EarlyFormTest):
         self.assertEqual(chrome.shown()['focus'], 'Button1')
         chrome.click('Button1')
         self.assertEqual(chrome.box()['text'], "'a11' is not a valid integer value.")
+
+
+@needs_site
+class EarlyPhoneTest(EarlyFormTest):
+    """Android's Chrome on an upright phone: a tapped early box brings up the
+    keyboard and takes what it inserts."""
+    device = PhoneBrowserTest.device
+    user_agent = AndroidTypingTest.user_agent
+
+    def test_a_tapped_box_takes_the_keyboard_text_into_the_program(self):
+        chrome = self.browser
+        self.open_early()
+        PhoneBrowserTest.tap_at(self, PhoneBrowserTest.point(self, 'a12'))
+        self.assertEqual(self.early('[e.tagName, e.type, e.dataset.control]'), ['INPUT', 'text', 'a12'])
+        chrome.cdp('Input.insertText', text='42')
+        typed = self.early('e.value')
+        self.assertIn('42', typed)
+        chrome.server.release()
+        chrome.started()
+        self.assertEqual(chrome.texts('a12'), [typed])
+        self.assertEqual(chrome.shown()['focus'], 'a12')
 
 
 @needs_site
