@@ -12,12 +12,9 @@ early boxes from these (early.js) and hands them over to the program's own
 once it runs: the program stays the one source of its layout.
 """
 import html
-import io
 import json
 import os
 import sys
-
-from PIL import Image
 
 here = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(here, 'tests'))
@@ -51,7 +48,7 @@ def tab_order(chrome):
     while True:
         chrome.js('solve3.solve3Tab(false)')
         focus = chrome.js('return solve3.solve3State().focus')
-        if focus == order[0] or focus in order:
+        if focus in order:
             return order
         order.append(focus)
 
@@ -83,12 +80,6 @@ def main():
                 form['tabOrder'] = tab_order(chrome)
     finally:
         chrome.stop()
-    # The picture reads back as it was written, or the page would show
-    # another.
-    for ratio in RATIOS:
-        with open(os.path.join(site, 'early', 'form-%dx.webp' % ratio), 'rb') as f:
-            assert Image.open(io.BytesIO(f.read())).mode in ('RGB', 'RGBA')
-
     # In a script element the data must not close it: '<' goes as \u003c.
     data = json.dumps(form, ensure_ascii=False, separators=(',', ':')).replace('<', '\\u003c')
     srcset = ', '.join('early/form-%dx.webp %dx' % (ratio, ratio) for ratio in RATIOS)

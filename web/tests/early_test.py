@@ -39,8 +39,6 @@ class EarlyFormTest(unittest.TestCase):
     user_agent = None
 
     def setUp(self):
-        if not browser.SITE:
-            self.skipTest('SOLVE3_SITE names no built site')
         self.browser = Browser(device=self.device, user_agent=self.user_agent, held=(WASM,))
         self.addCleanup(self.browser.stop)
 
