@@ -84,7 +84,7 @@ def main():
     data = json.dumps(form, ensure_ascii=False, separators=(',', ':')).replace('<', '\\u003c')
     srcset = ', '.join('early/form-%dx.webp %dx' % (ratio, ratio) for ratio in RATIOS)
     markup = ('<div id="early"><img id="early-picture" src="early/form-1x.webp" srcset="%s" width="442" '
-              'height="446" alt=""></div>\n<script type="application/json" id="early-form">%s</script>'
+              'height="446" alt="" elementtiming="early"></div>\n<script type="application/json" id="early-form">%s</script>'
               % (html.escape(srcset), data))
     path = os.path.join(site, 'index.html')
     with open(path, encoding='utf-8') as f:

@@ -7,7 +7,8 @@ on a phone's slow 4G (150 ms round trip, 1.6 Mbit/s down, 750 kbit/s up):
 a first visit from a host that gzips on the fly and from one that sends the
 site's .br files, a second visit (the site kept by its service worker) and
 a start with the network gone; on the first visit, also the time to the
-form's picture with its boxes, usable before the program has arrived. Then a megabyte pasted into a11 and solved:
+form's picture, as the browser drew it, and to the picture with its boxes,
+usable before the program has arrived. Then a megabyte pasted into a11 and solved:
 the time from the click to the error box on show, from just before
 WebDriver's click, as the page sees it.
 
@@ -66,6 +67,12 @@ def network_visits(site, page, encoding):
         first = first_frame(chrome, url, page)
         transferred = chrome.transferred()
         early = chrome.js('return window.solve3EarlyShown || 0')
+        # When the browser drew the form's picture, as it tells of an
+        # element marked for it (elementtiming).
+        picture = chrome.driver.execute_async_script(
+            'const done = arguments[arguments.length - 1];'
+            'new PerformanceObserver((list) => done(list.getEntries()[0].renderTime))'
+            '.observe({type: "element", buffered: true});') if early else 0
         # The service worker fetches the site at full speed: its download is
         # not what is measured.
         chrome.throttle()
@@ -78,7 +85,7 @@ def network_visits(site, page, encoding):
         chrome.throttle(offline=True)
         chrome.driver.get('about:blank')
         offline = first_frame(chrome, url, page)
-        return first, second, offline, transferred, early
+        return first, second, offline, transferred, early, picture
     finally:
         chrome.stop()
 
@@ -90,7 +97,7 @@ def network_figures(site, runs):
         for _ in range(runs):
             for name, (page, _) in PAGES.items():
                 results[name].append(network_visits(site, page, encoding))
-        rows.append((encoding, {name: [statistics.median(r[i] for r in results[name]) for i in range(5)]
+        rows.append((encoding, {name: [statistics.median(r[i] for r in results[name]) for i in range(6)]
                                 for name in PAGES}))
     return rows
 
@@ -153,13 +160,14 @@ def main():
     print('ratio    %12.2f %12.2f %12.2f %18.2f   (median of %d runs each)'
           % tuple([program[i] / floor[i] for i in range(4)] + [runs]))
     print('Slow 4G (150 ms, 1.6 Mbit/s down), median of %d fresh browsers each:' % network_runs)
-    print('%-24s %-8s %14s %14s %14s %16s %14s' % ('host', '', 'first visit', 'second visit', 'no network',
-                                                    'first, on wire', 'usable form'))
+    print('%-24s %-8s %14s %14s %14s %16s %14s %14s' % ('host', '', 'first visit', 'second visit', 'no network',
+                                                         'first, on wire', 'form picture', 'usable form'))
     for encoding, by_page in network:
         host = 'gzip on the fly' if encoding == 'gzip' else '.br files'
-        for name, (first, second, offline, transferred, early) in by_page.items():
-            print('%-24s %-8s %12.0f ms %12.0f ms %12.0f ms %14.0f B %s' % (
-                host, name, first, second, offline, transferred, '%11.0f ms' % early if early else '%14s' % '-'))
+        for name, (first, second, offline, transferred, early, picture) in by_page.items():
+            print('%-24s %-8s %12.0f ms %12.0f ms %12.0f ms %14.0f B %s %s' % (
+                host, name, first, second, offline, transferred,
+                '%11.0f ms' % picture if picture else '%14s' % '-', '%11.0f ms' % early if early else '%14s' % '-'))
     for way, times in pasted.items():
         print('1 MB pasted into a11, Solve by %s: error box after %.0f ms (median of %d, slowest %.0f ms)'
               % (way, statistics.median(times), len(times), max(times)))
