@@ -12,6 +12,7 @@
   const form = element('form');
 
   function say(text) {
+    if (window.solve3Early) window.solve3Early.cancel();
     element('loading').hidden = true;
     form.hidden = true;
     const message = element('message');
@@ -88,7 +89,13 @@
       postRun: [(module) => {
         element('loading').hidden = true;
         // A program without the form's mirror (the benchmark's floor) runs without it.
-        if (module.solve3Layout) mirror = window.solve3Mirror(form, module);
+        const startMirror = () => {
+          if (module.solve3Layout) mirror = window.solve3Mirror(form, module);
+          return mirror;
+        };
+        // What was typed into the form's picture goes on to the program first.
+        if (window.solve3Early) window.solve3Early.handOver(module, startMirror);
+        else startMirror();
         // For the tests: what the program shows, through its own read-out.
         window.solve3 = module;
         // For the benchmark: Qt asked for its first frame while it started,

@@ -41,9 +41,11 @@ class Handler(http.server.SimpleHTTPRequestHandler):
         '.otf': 'font/otf',
     }
 
-    def __init__(self, *args, encoding='precompressed', counter=None, **kwargs):
+    def __init__(self, *args, encoding='precompressed', counter=None, held=(), released=None, **kwargs):
         self.encoding = encoding
         self.counter = counter
+        self.held = held
+        self.released = released
         super().__init__(*args, **kwargs)
 
     def accepts(self, encoding):
@@ -51,6 +53,10 @@ class Handler(http.server.SimpleHTTPRequestHandler):
         return encoding in [part.split(';')[0].strip() for part in offered.split(',')]
 
     def send_head(self):
+        # A held file is answered once the server lets it go: the tests' way
+        # to keep the page waiting for the program as long as they need.
+        if self.path.split('?')[0].lstrip('/') in self.held:
+            self.released.wait(300)
         path = self.translate_path(self.path)
         if os.path.isdir(path):
             path = os.path.join(path, 'index.html')
@@ -112,19 +118,37 @@ class Counter:
             self.bytes += count
 
 
-class Server:
-    """The folder served from a thread of this process, until stop()."""
+class QuietServer(http.server.ThreadingHTTPServer):
+    """Says nothing of a browser that closed its connection before all was
+    sent: one that ends while a held file waits, say."""
 
-    def __init__(self, folder, port=0, encoding='precompressed'):
+    def handle_error(self, request, client_address):
+        if not isinstance(sys.exc_info()[1], (BrokenPipeError, ConnectionResetError)):
+            super().handle_error(request, client_address)
+
+
+class Server:
+    """The folder served from a thread of this process, until stop(). The
+    files named in held are sent only once release() is called."""
+
+    def __init__(self, folder, port=0, encoding='precompressed', held=()):
         assert encoding in ENCODINGS, encoding
         self.sent = Counter()
-        handler = functools.partial(Handler, directory=folder, encoding=encoding, counter=self.sent)
-        self.httpd = http.server.ThreadingHTTPServer(('127.0.0.1', port), handler)
+        self.released = threading.Event()
+        if not held:
+            self.released.set()
+        handler = functools.partial(Handler, directory=folder, encoding=encoding, counter=self.sent,
+                                    held=tuple(held), released=self.released)
+        self.httpd = QuietServer(('127.0.0.1', port), handler)
         self.url = 'http://127.0.0.1:%d/' % self.httpd.server_address[1]
         self.thread = threading.Thread(target=self.httpd.serve_forever, daemon=True)
         self.thread.start()
 
+    def release(self):
+        self.released.set()
+
     def stop(self):
+        self.release()
         self.httpd.shutdown()
         self.httpd.server_close()
         self.thread.join()

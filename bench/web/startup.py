@@ -6,10 +6,12 @@ alternating runs in one headless Chromium with its cache off. Then the same
 on a phone's slow 4G (150 ms round trip, 1.6 Mbit/s down, 750 kbit/s up):
 a first visit from a host that gzips on the fly and from one that sends the
 site's .br files, a second visit (the site kept by its service worker) and
-a start with the network gone. The main thread's blocking time on a first
-visit with the CPU slowed down four times, as Lighthouse's mobile run slows
-it: the time past 50 ms of each task longer than that, from navigation to a
-second after the first frame. Then a megabyte pasted into a11 and solved:
+a start with the network gone; on the first visit, also the time to the
+form's picture, as the browser drew it, and to the picture with its boxes,
+usable before the program has arrived. The main thread's blocking time on a
+first visit with the CPU slowed down four times, as Lighthouse's mobile run
+slows it: the time past 50 ms of each task longer than that, from navigation
+to a second after the first frame. Then a megabyte pasted into a11 and solved:
 the time from the click to the error box on show, from just before
 WebDriver's click, as the page sees it.
 
@@ -25,15 +27,15 @@ sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), '..'
 os.environ['SOLVE3_SITE'] = os.path.abspath(sys.argv[1])
 import browser  # noqa: E402
 
-PAGE_FILES = ['viewport.js', 'page.css', 'loader.js', 'mirror.js', 'page.js']
+PAGE_FILES = ['viewport.js', 'early.js', 'page.css', 'loader.js', 'mirror.js', 'page.js']
 FONT_FILES = ['fonts/LiberationSans-Regular.ttf', 'fonts/LiberationSerif-Bold.ttf',
               'fonts/LiberationSerif-BoldItalic.ttf', 'fonts/Z003-MediumItalic.otf']
 PAGES = {
-    'program': ('index.html', PAGE_FILES + ['solve3.js', 'solve3.wasm'] + FONT_FILES),
+    'program': ('index.html', PAGE_FILES + ['early/form-1x.webp', 'solve3.js', 'solve3.wasm'] + FONT_FILES),
     'floor': ('floor.html', PAGE_FILES + ['floor.js', 'floor.wasm']),
 }
 # The parts of a first visit, by what each file is for.
-PARTS = [('the page', lambda name: name.endswith('.html') or name in PAGE_FILES),
+PARTS = [('the page', lambda name: name.endswith('.html') or name in PAGE_FILES or name.startswith('early/')),
          ("Qt's loader", lambda name: name.endswith('.js') and name not in PAGE_FILES),
          ('Qt and the program', lambda name: name.endswith('.wasm')),
          ('the fonts', lambda name: name.startswith('fonts/'))]
@@ -87,8 +89,9 @@ def first_frame(chrome, url, name):
 def network_visits(site, page, encoding):
     """A first visit on slow 4G in a fresh browser, then, once the service
     worker has kept the site, a second visit on slow 4G and a start with the
-    network gone: the three times to the first frame, in ms, and the bytes
-    the first visit took from the network."""
+    network gone: the three times to the first frame, in ms, the bytes the
+    first visit took from the network, and the time to its early form (0
+    where the page has none)."""
     chrome = browser.Browser('ru-RU', site=site, encoding=encoding)
     try:
         chrome.throttle(**SLOW_4G)
@@ -96,6 +99,13 @@ def network_visits(site, page, encoding):
         url = chrome.server.url + page
         first = first_frame(chrome, url, page)
         transferred = chrome.transferred()
+        early = chrome.js('return window.solve3EarlyShown || 0')
+        # When the browser drew the form's picture, as it tells of an
+        # element marked for it (elementtiming).
+        picture = chrome.driver.execute_async_script(
+            'const done = arguments[arguments.length - 1];'
+            'new PerformanceObserver((list) => done(list.getEntries()[0].renderTime))'
+            '.observe({type: "element", buffered: true});') if early else 0
         # The service worker fetches the site at full speed: its download is
         # not what is measured.
         chrome.throttle()
@@ -108,7 +118,7 @@ def network_visits(site, page, encoding):
         chrome.throttle(offline=True)
         chrome.driver.get('about:blank')
         offline = first_frame(chrome, url, page)
-        return first, second, offline, transferred
+        return first, second, offline, transferred, early, picture
     finally:
         chrome.stop()
 
@@ -120,7 +130,7 @@ def network_figures(site, runs):
         for _ in range(runs):
             for name, (page, _) in PAGES.items():
                 results[name].append(network_visits(site, page, encoding))
-        rows.append((encoding, {name: [statistics.median(r[i] for r in results[name]) for i in range(4)]
+        rows.append((encoding, {name: [statistics.median(r[i] for r in results[name]) for i in range(6)]
                                 for name in PAGES}))
     return rows
 
@@ -236,13 +246,14 @@ def main():
     print('ratio    %12.2f %12.2f %12.2f %18.2f   (median of %d runs each)'
           % tuple([program[i] / floor[i] for i in range(4)] + [runs]))
     print('Slow 4G (150 ms, 1.6 Mbit/s down), median of %d fresh browsers each:' % network_runs)
-    print('%-24s %-8s %14s %14s %14s %16s' % ('host', '', 'first visit', 'second visit', 'no network',
-                                               'first, on wire'))
+    print('%-24s %-8s %14s %14s %14s %16s %14s %14s' % ('host', '', 'first visit', 'second visit', 'no network',
+                                                         'first, on wire', 'form picture', 'usable form'))
     for encoding, by_page in network:
         host = 'gzip on the fly' if encoding == 'gzip' else '.br files'
-        for name, (first, second, offline, transferred) in by_page.items():
-            print('%-24s %-8s %12.0f ms %12.0f ms %12.0f ms %14.0f B' % (host, name, first, second, offline,
-                                                                       transferred))
+        for name, (first, second, offline, transferred, early, picture) in by_page.items():
+            print('%-24s %-8s %12.0f ms %12.0f ms %12.0f ms %14.0f B %s %s' % (
+                host, name, first, second, offline, transferred,
+                '%11.0f ms' % picture if picture else '%14s' % '-', '%11.0f ms' % early if early else '%14s' % '-'))
     print('Main thread on a first visit, CPU %d times slower, median of %d fresh browsers each:'
           % (CPU_SLOWDOWN, network_runs))
     for name, runs_of_page in blocking.items():

@@ -75,9 +75,11 @@ class Browser:
     optionally a phone's screen: `device` is (width, height, scale, touch);
     `user_agent` is (user agent, navigator.platform) when not Chromium's own.
     The site is SITE unless `site` names another folder; `encoding` is how
-    its server compresses (see serve.py)."""
+    its server compresses (see serve.py); the files named in `held` it sends
+    only once the test calls `self.server.release()`."""
 
-    def __init__(self, language='ru-RU', device=None, user_agent=None, site=None, encoding='precompressed'):
+    def __init__(self, language='ru-RU', device=None, user_agent=None, site=None, encoding='precompressed',
+                 held=()):
         signal.signal(signal.SIGTERM, _end_on_signal)
         become_subreaper()
         self.server = None
@@ -86,7 +88,7 @@ class Browser:
         self.profile = tempfile.mkdtemp(prefix='solve3-chromium-')
         self.user_agent = user_agent
         try:
-            self.server = serve.Server(site or SITE, encoding=encoding)
+            self.server = serve.Server(site or SITE, encoding=encoding, held=held)
             options = webdriver.ChromeOptions()
             options.binary_location = '/usr/bin/chromium'
             # Chromium refuses to start as root inside its sandbox; a user keeps it.
@@ -170,6 +172,10 @@ class Browser:
         """Waits for the page being loaded to show the form's first frame."""
         self.wait(lambda: self.js('return !!(window.solve3 && solve3.solve3Shown)'),
                   message='the program did not start')
+        # Until the form's picture has handed over to it, clicks and keys
+        # land on the picture's boxes.
+        self.wait(lambda: self.js('return !document.getElementById("early")'),
+                  message='the early form did not hand over to the program')
         self.wait(lambda: self.picture().getpixel((2, 2))[:3] == FORM_COLOUR,
                   message='the form was not drawn')
 
