@@ -73,9 +73,10 @@ def main():
                          method=6, exact=True)
             if form is None:
                 # A control's read-only flag comes as a BigInt, which JSON
-                # does not carry.
+                # does not carry. The state tells only what changed since the
+                # page's mirror last heard, so the texts are those on show.
                 form = chrome.js('return JSON.parse(JSON.stringify({layout: solve3.solve3Layout(),'
-                                 ' state: solve3.solve3State()},'
+                                 ' state: Object.assign(solve3.solve3State(), {texts: solve3.solve3Shown().controls})},'
                                  ' (key, value) => typeof value === "bigint" ? value !== 0n : value))')
                 form['tabOrder'] = tab_order(chrome)
     finally:
