@@ -5,29 +5,22 @@ A user's next key after a click that changes texts must not race the change:
 the keyboard session waits on this before it goes on."""
 import sys
 
-import pyatspi
+from accessible_tree import applications, walk
 
 
-def texts_named(accessible, name, depth=0):
-    """Every object under ACCESSIBLE named NAME that has a text interface."""
-    if accessible is None or depth > 30:
-        return
+def holds(accessible, text):
     try:
-        if accessible.name == name:
-            yield accessible.queryText()
+        return accessible.queryText().getText(0, -1) == text
     except NotImplementedError:
-        pass
-    for child in accessible:
-        yield from texts_named(child, name, depth + 1)
+        return False
 
 
 def main():
     name, text = sys.argv[1], sys.argv[2]
     try:
-        for app in pyatspi.Registry.getDesktop(0):
-            for found in texts_named(app, name):
-                if found.getText(0, -1) == text:
-                    return 0
+        for app in applications():
+            if any(a.name == name and holds(a, text) for a in walk(app)):
+                return 0
     except Exception:  # An object that goes away while read: look again later.
         return 1
     return 1

@@ -22,6 +22,9 @@
 # With SOLVE3_ORCA_PROGRAM_FIRST=TITLE the program starts before Orca, which
 # starts once a window of that title is up, and "start" does nothing more: a
 # browser puts its pages on the accessibility bus only when it starts first.
+# SOLVE3_ORCA_PROGRAM_READY=NAME has it wait, too, until an object named NAME
+# is enabled: a page shows its form, with the buttons unavailable, seconds
+# before its program runs, and the session is the program's.
 # SOLVE3_ORCA_SETTINGS names a file of Orca settings to add to the test's.
 # Exits 77 (skipped) where Orca or the session's servers are missing.
 #
@@ -136,6 +139,10 @@ if [ -n "${SOLVE3_ORCA_PROGRAM_FIRST:-}" ]; then
   start_program
   titled() { xdotool search --name "^$SOLVE3_ORCA_PROGRAM_FIRST\$" >/dev/null 2>&1; }
   wait_for "a window titled $SOLVE3_ORCA_PROGRAM_FIRST" titled
+  if [ -n "${SOLVE3_ORCA_PROGRAM_READY:-}" ]; then
+    ready() { /usr/bin/python3 "$here/accessible-enabled.py" "$SOLVE3_ORCA_PROGRAM_READY"; }
+    wait_for "«$SOLVE3_ORCA_PROGRAM_READY» enabled" ready
+  fi
 fi
 export SOLVE3_SPEECH_LOG=$work/speech.log
 : >"$SOLVE3_SPEECH_LOG"

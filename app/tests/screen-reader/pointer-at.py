@@ -7,27 +7,15 @@ import sys
 
 import pyatspi
 
-
-def first(accessible, role, depth=0):
-    """The first object under ACCESSIBLE, depth first, in the role ROLE."""
-    if accessible is None or depth > 30:
-        return None
-    if accessible.getRole() == role:
-        return accessible
-    for child in accessible:
-        found = first(child, role, depth + 1)
-        if found:
-            return found
-    return None
+from accessible_tree import applications, walk
 
 
 def main():
     x, y = int(sys.argv[1]), int(sys.argv[2])
     try:
-        desktop = pyatspi.Registry.getDesktop(0)
         for role in (pyatspi.ROLE_DOCUMENT_WEB, pyatspi.ROLE_FRAME):
-            for app in desktop:
-                found = first(app, role)
+            for app in applications():
+                found = next((a for a in walk(app) if a.getRole() == role), None)
                 if found:
                     corner = found.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
                     print(corner.x + x, corner.y + y)
