@@ -38,75 +38,18 @@ window.solve3Early = (function () {
   let touched = false;       // the user has been into the early form
   let composing = false;
 
-  function place(element, rect, origin) {
-    element.style.left = (rect[0] - origin[0]) + 'px';
-    element.style.top = (rect[1] - origin[1]) + 'px';
-    element.style.width = rect[2] + 'px';
-    element.style.height = rect[3] + 'px';
-  }
-
-  function describe(element, id, text, descriptions) {
-    const description = document.createElement('span');
-    description.id = 'early-' + id + '-description';
-    description.textContent = text;
-    descriptions.append(description);
-    element.setAttribute('aria-describedby', description.id);
-  }
-
-  // The same elements the mirror makes of the same tree: the page reads
-  // alike before and after the program starts.
-  function create(node, origin, isHeading, descriptions) {
-    let element;
+  // The same elements the mirror makes of the same tree (controls.js): the
+  // page reads alike before and after the program starts. The buttons are
+  // described as waiting.
+  function made(element, node) {
     if (node.role === 'textbox') {
-      element = document.createElement('input');
-      element.type = 'text';
-      element.autocomplete = 'off';
-      element.spellcheck = false;
-      element.setAttribute('autocapitalize', 'off');
-      element.setAttribute('autocorrect', 'off');
-      element.setAttribute('aria-label', node.name);
-      if (node.readOnly) element.readOnly = true;
       element.value = start.texts[node.id] || '';
       boxes[node.id] = element;
     } else if (node.role === 'button') {
-      element = document.createElement('button');
-      element.type = 'button';
-      element.textContent = node.name;
       element.setAttribute('aria-disabled', 'true');
-    } else if (node.role === 'group') {
-      element = document.createElement('div');
-      element.setAttribute('role', 'group');
-    } else {
-      element = document.createElement(isHeading ? 'h1' : 'span');
-      element.className = 'text';
-      element.textContent = node.name;
     }
-    element.id = 'early-' + node.id;
-    element.dataset.control = node.id;
-    place(element, node.rect, origin);
-    if (node.description) describe(element, node.id, node.description, descriptions);
-    else if (node.role === 'button') describe(element, node.id, WAITING, descriptions);
-    elements[node.id] = element;
-    return element;
   }
-
-  function build(node, parent, origin, descriptions) {
-    const labels = new Set(node.children.map((child) => child.labelledBy).filter((id) => id));
-    const texts = {};
-    node.children.forEach((child) => { if (labels.has(child.id)) texts[child.id] = child; });
-    const rest = [];
-    node.children.forEach((child) => {
-      if (texts[child.id]) return;
-      if (child.role === 'text') { rest.push(child); return; }
-      const label = texts[child.labelledBy];
-      if (label) parent.append(create(label, origin, child.role === 'group', descriptions));
-      const element = create(child, origin, false, descriptions);
-      if (label) element.setAttribute('aria-labelledby', 'early-' + label.id);
-      parent.append(element);
-      if (child.children.length) build(child, element, child.rect, descriptions);
-    });
-    rest.forEach((child) => parent.append(create(child, origin, false, descriptions)));
-  }
+  const describe = (node) => node.description || (node.role === 'button' ? WAITING : '');
 
   // The picture shows the form as it starts, a11 focused with its text
   // selected. The page draws a box itself once it no longer looks so: the
@@ -177,7 +120,8 @@ window.solve3Early = (function () {
     controls.className = 'controls';
     const descriptions = document.createElement('div');
     descriptions.hidden = true;
-    build(form.layout, controls, form.layout.rect, descriptions);
+    Object.assign(elements, window.solve3Controls.make(form.layout, controls, descriptions,
+                                                       {prefix: 'early-', describe: describe, made: made}));
     layer.append(controls, descriptions);
     listen(controls);
     keepFocus();

@@ -27,40 +27,15 @@ window.solve3Mirror = function (form, module) {
   // page told it: only a change on the form's side is written back.
   let known = { texts: {}, focus: null, selection: null, box: null };
 
-  function place(element, rect, origin) {
-    element.style.left = (rect[0] - origin[0]) + 'px';
-    element.style.top = (rect[1] - origin[1]) + 'px';
-    element.style.width = rect[2] + 'px';
-    element.style.height = rect[3] + 'px';
-  }
+  const place = window.solve3Controls.place;
 
-  function describe(element, node) {
-    if (!node.description) return;
-    const description = document.createElement('span');
-    description.id = 'mirror-' + node.id + '-description';
-    description.textContent = node.description;
-    descriptions.append(description);
-    element.setAttribute('aria-describedby', description.id);
-  }
-
-  function create(node, origin, isHeading) {
-    let element;
+  // What the page's own elements do beyond the form's (controls.js).
+  function made(element, node) {
     if (node.role === 'textbox') {
-      element = document.createElement('input');
-      element.type = 'text';
-      element.autocomplete = 'off';
-      element.spellcheck = false;
-      element.setAttribute('autocapitalize', 'off');
-      element.setAttribute('autocorrect', 'off');
-      element.setAttribute('aria-label', node.name);
-      if (node.readOnly) element.readOnly = true;
       boxes[node.id] = element;
       element.addEventListener('input', () => send(element));
       element.addEventListener('select', () => send(element));
     } else if (node.role === 'button') {
-      element = document.createElement('button');
-      element.type = 'button';
-      element.textContent = node.name;
       // The mouse and Space press the form's button itself (see below); a
       // tap, Enter's click or a screen reader's press comes here.
       element.addEventListener('click', (event) => {
@@ -68,58 +43,9 @@ window.solve3Mirror = function (form, module) {
         module.solve3Press(node.id);
         followForm();
       });
-    } else if (node.role === 'group') {
-      element = document.createElement('div');
-      element.setAttribute('role', 'group');
-    } else {
-      element = document.createElement(isHeading ? 'h1' : 'span');
-      element.className = 'text';
-      element.textContent = node.name;
     }
-    element.id = 'mirror-' + node.id;
-    element.dataset.control = node.id;
-    place(element, node.rect, origin);
-    if (node.line) element.style.lineHeight = node.rect[3] + 'px';
-    describe(element, node);
     if (node.role === 'textbox' || node.role === 'button')
       element.addEventListener('focus', () => focused(element));
-    elements[node.id] = element;
-    return element;
-  }
-
-  // A label beside its box is laid out on the box's line. Qt gives a label
-  // the height of its text, top-aligned with the box; a screen reader
-  // reading by lines takes texts and controls whose middles lie close
-  // together as one line, and from the label's text it would leave out what
-  // its box's middle takes in («Выход» beside «Дельта X3=»'s box), then
-  // read the box again as the start of the next line. The element spans
-  // both heights, its text in their middle.
-  function besideBox(label, control) {
-    if (control.role === 'group') return label;
-    const [left, top, width, height] = label.rect;
-    const spanTop = Math.min(top, control.rect[1]);
-    const spanBottom = Math.max(top + height, control.rect[1] + control.rect[3]);
-    return Object.assign({}, label, { rect: [left, spanTop, width, spanBottom - spanTop], line: true });
-  }
-
-  // A control's children in the program's order, each text that labels one
-  // of them just before it, the other texts at the end.
-  function build(node, parent, origin) {
-    const labels = new Set(node.children.map((child) => child.labelledBy).filter((id) => id));
-    const texts = {};
-    node.children.forEach((child) => { if (labels.has(child.id)) texts[child.id] = child; });
-    const rest = [];
-    node.children.forEach((child) => {
-      if (texts[child.id]) return;
-      if (child.role === 'text') { rest.push(child); return; }
-      const label = texts[child.labelledBy];
-      if (label) parent.append(create(besideBox(label, child), origin, child.role === 'group'));
-      const element = create(child, origin, false);
-      if (label) element.setAttribute('aria-labelledby', 'mirror-' + label.id);
-      parent.append(element);
-      if (child.children.length) build(child, element, child.rect);
-    });
-    rest.forEach((child) => parent.append(create(child, origin, false)));
   }
 
   // The page's box changed (typing, a paste, a phone's keyboard, the keys
@@ -419,8 +345,7 @@ window.solve3Mirror = function (form, module) {
     if (event.target === canvas || event.target.classList.contains('text')) event.preventDefault();
   });
   const tree = module.solve3Layout();
-  const origin = tree ? tree.rect : [0, 0];
-  if (tree) build(tree, controls, origin);
+  if (tree) Object.assign(elements, window.solve3Controls.make(tree, controls, descriptions, {prefix: 'mirror-', made: made}));
   form.append(layer);
   module.solve3StartMirror();
 

@@ -21,15 +21,8 @@
   fitToScreen();
   window.addEventListener('resize', fitToScreen);
   window.solve3FitToScreen = fitToScreen;
-
-  // Qt draws the form anew for another device pixel ratio when the page is
-  // resized or the ratio's media query stops matching. A browser may change
-  // the ratio without either (Chromium's device emulation does, after its
-  // first change): such a change is looked for here and told as a resize.
-  let ratio = window.devicePixelRatio;
-  window.addEventListener('resize', () => { ratio = window.devicePixelRatio; });
-  setInterval(() => {
-    if (window.devicePixelRatio === ratio || document.documentElement.classList.contains('ended')) return;
-    window.dispatchEvent(new Event('resize'));
-  }, 250);
+  // A change of the device pixel ratio is Qt's to follow: its screen hears of
+  // the page's resize, the visual viewport's and the change of the media
+  // query for the ratio it has (see the Qt patch
+  // picture-follows-device-pixel-ratio.patch), as a browser tells them.
 })();

@@ -27,7 +27,7 @@ sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), '..'
 os.environ['SOLVE3_SITE'] = os.path.abspath(sys.argv[1])
 import browser  # noqa: E402
 
-PAGE_FILES = ['viewport.js', 'early.js', 'page.css', 'loader.js', 'mirror.js', 'page.js']
+PAGE_FILES = ['viewport.js', 'controls.js', 'early.js', 'page.css', 'loader.js', 'mirror.js', 'page.js']
 FONT_FILES = ['fonts/LiberationSans-Regular.ttf', 'fonts/LiberationSerif-Bold.ttf',
               'fonts/LiberationSerif-BoldItalic.ttf', 'fonts/Z003-MediumItalic.otf']
 PAGES = {

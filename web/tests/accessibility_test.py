@@ -113,6 +113,42 @@ def on_one_line(a, b):
     return top < bottom and abs(a[1] + a[3] / 2 - (b[1] + b[3] / 2)) <= 5
 
 
+def reading_pieces(chrome):
+    """What a screen reader reads the page by, in the page's order: a
+    (text, box) for each box (its value), button, heading and text (one
+    for each line a text is laid out on), box as (left, top, width,
+    height) in the page."""
+    nodes = chrome.cdp('Accessibility.getFullAXTree')['nodes']
+    by_id = {node['nodeId']: node for node in nodes}
+    found = []
+
+    def walk(node_id):
+        node = by_id[node_id]
+        role = node.get('role', {}).get('value')
+        if not node.get('ignored') and role in ('textbox', 'button', 'heading', 'StaticText'):
+            field = 'value' if role == 'textbox' else 'name'
+            found.append((node.get(field, {}).get('value') or '', node['backendDOMNodeId']))
+            return
+        for child in node.get('childIds', []):
+            walk(child)
+
+    walk(nodes[0]['nodeId'])
+    pieces = []
+    for text, backend in found:
+        target = chrome.cdp('DOM.resolveNode', backendNodeId=backend)['object']['objectId']
+        boxes = chrome.cdp('Runtime.callFunctionOn', objectId=target, returnByValue=True, functionDeclaration=(
+            'function () {'
+            '  let rects = [this.getBoundingClientRect ? this.getBoundingClientRect() : null];'
+            '  if (this.nodeType === Node.TEXT_NODE) {'
+            '    const range = document.createRange(); range.selectNodeContents(this);'
+            '    rects = Array.from(range.getClientRects());'
+            '  }'
+            '  return rects.map((r) => [r.left, r.top, r.width, r.height]);'
+            '}'))['result']['value']
+        pieces += [(text, box) for box in boxes]
+    return pieces
+
+
 class ExplorationTest(BrowserTest):
     """The page as a screen reader meets it beyond Tab: read line by line in
     browse mode, reviewed as lines on the screen, explored by a finger or the
@@ -120,39 +156,7 @@ class ExplorationTest(BrowserTest):
     maxDiff = None
 
     def pieces(self):
-        """What a screen reader reads the page by, in the page's order: a
-        (text, box) for each box (its value), button, heading and text (one
-        for each line a text is laid out on), box as (left, top, width,
-        height) in the page."""
-        nodes = self.browser.cdp('Accessibility.getFullAXTree')['nodes']
-        by_id = {node['nodeId']: node for node in nodes}
-        found = []
-
-        def walk(node_id):
-            node = by_id[node_id]
-            role = node.get('role', {}).get('value')
-            if not node.get('ignored') and role in ('textbox', 'button', 'heading', 'StaticText'):
-                field = 'value' if role == 'textbox' else 'name'
-                found.append((node.get(field, {}).get('value') or '', node['backendDOMNodeId']))
-                return
-            for child in node.get('childIds', []):
-                walk(child)
-
-        walk(nodes[0]['nodeId'])
-        pieces = []
-        for text, backend in found:
-            target = self.browser.cdp('DOM.resolveNode', backendNodeId=backend)['object']['objectId']
-            boxes = self.browser.cdp('Runtime.callFunctionOn', objectId=target, returnByValue=True, functionDeclaration=(
-                'function () {'
-                '  let rects = [this.getBoundingClientRect ? this.getBoundingClientRect() : null];'
-                '  if (this.nodeType === Node.TEXT_NODE) {'
-                '    const range = document.createRange(); range.selectNodeContents(this);'
-                '    rects = Array.from(range.getClientRects());'
-                '  }'
-                '  return rects.map((r) => [r.left, r.top, r.width, r.height]);'
-                '}'))['result']['value']
-            pieces += [(text, box) for box in boxes]
-        return pieces
+        return reading_pieces(self.browser)
 
     def test_the_canvas_takes_no_focus_and_is_not_in_the_tree(self):
         # A focused node is never hidden from screen readers: once the canvas

@@ -51,7 +51,45 @@ LAYOUT = {
 MATRIX = ['a11', 'a12', 'a13', 'a21', 'a22', 'a23', 'a31', 'a32', 'a33', 'b1', 'b2', 'b3']
 FORM_COLOUR = (157, 157, 206)
 TIMEOUT = 30
-
+# Chromium's device emulation changes the device pixel ratio under a page
+# without the events a browser fires for it. When the page's size changes
+# with the ratio (a zoom, a phone turned) the emulation fires them all: the
+# window's resize, the visual viewport's and the change of each media query
+# list whose answer changed. When the ratio alone changes (a window taken to
+# a screen of another ratio) a browser fires only the media queries' changes,
+# and the emulation none, though their answers follow. Browser.emulate tells
+# the lists the emulation left out, as the browser would: each page notes
+# the lists it makes (a script of the test's own, run before the page's),
+# their answers are noted before the change, and a list the emulation does
+# not tell itself is told after it, if its answer changed.
+WATCH_MEDIA = """(function () {
+  const lists = [];
+  const matchMedia = window.matchMedia;
+  window.matchMedia = function (query) {
+    const list = matchMedia.call(window, query);
+    lists.push(list);
+    return list;
+  };
+  let noted = [];
+  window.testMedia = {
+    note() {
+      noted = lists.map((list) => {
+        const one = {list: list, matches: list.matches, told: false};
+        one.listener = () => { one.told = true; };
+        list.addEventListener('change', one.listener);
+        return one;
+      });
+    },
+    tell() {
+      for (const one of noted) {
+        one.list.removeEventListener('change', one.listener);
+        if (!one.told && one.list.matches !== one.matches)
+          one.list.dispatchEvent(new MediaQueryListEvent('change', {media: one.list.media, matches: one.list.matches}));
+      }
+      noted = [];
+    },
+  };
+})();"""
 
 def _end_on_signal(signum, frame):
     raise SystemExit(128 + signum)
@@ -103,6 +141,7 @@ class Browser:
             self.service = Service('/usr/bin/chromedriver', popen_kw={'start_new_session': True})
             self.driver = webdriver.Chrome(service=self.service, options=options)
             self.set_language(language)
+            self.cdp('Page.addScriptToEvaluateOnNewDocument', source=WATCH_MEDIA)
             if device:
                 width, height, scale, touch = device
                 self.cdp('Emulation.setDeviceMetricsOverride', width=width, height=height,
@@ -131,6 +170,22 @@ class Browser:
 
     def cdp(self, command, **parameters):
         return self.driver.execute_cdp_cmd(command, parameters)
+
+    def emulate(self, **metrics):
+        """Emulation.setDeviceMetricsOverride with these metrics under the
+        running page, with the events a browser fires for the change (see
+        WATCH_MEDIA), once the page has the new ratio."""
+        self.js('if (window.testMedia) testMedia.note();')
+        self.cdp('Emulation.setDeviceMetricsOverride', **metrics)
+        ratio = metrics['deviceScaleFactor']
+        # The browser holds the ratio as a float: 0.9 reads 0.8999999761581421.
+        self.wait(lambda: abs(self.js('return devicePixelRatio') - ratio) < 1e-6,
+                  message='the page did not take the ratio %s' % ratio)
+        # What the emulation fires, it fires as it makes the next frame.
+        self.driver.execute_async_script(
+            'const done = arguments[arguments.length - 1];'
+            'requestAnimationFrame(() => requestAnimationFrame(() => done()));')
+        self.js('if (window.testMedia) testMedia.tell();')
 
     def throttle(self, bytes_per_second=None, latency=0, upload=None, offline=False):
         """The network as slow as given, in bytes a second down and up and ms

@@ -17,7 +17,7 @@ from selenium.common.exceptions import TimeoutException
 from selenium.webdriver.common.keys import Keys
 
 import browser
-from accessibility_test import AXE, START
+from accessibility_test import AXE, START, reading_pieces
 from browser import Browser, FORM_COLOUR
 from program_test import PhoneBrowserTest
 from typing_test import AndroidTypingTest
@@ -231,6 +231,25 @@ class EarlyAccessibilityTest(EarlyFormTest):
         chrome.started()
         chrome.wait(lambda: tree_rows(chrome)[1] == [(name, False) for name, _ in buttons],
                     message='the buttons are still waiting')
+
+    def test_read_by_lines_and_by_place_the_early_form_is_the_programs(self):
+        # A screen reader reading by lines, reviewing the screen or exploring
+        # it by touch takes each piece by its place: a label beside its box
+        # spans the box's line in both, or the line would read differently
+        # before the program runs than after.
+        chrome = self.browser
+
+        def placed():
+            """The form's pieces, placed in the form; the loading bar's below
+            it left out."""
+            left, top, width, height = chrome.form_rect()
+            return [(text, [round(box[0] - left, 2), round(box[1] - top, 2), round(box[2], 2), round(box[3], 2)])
+                    for text, box in reading_pieces(chrome) if box[1] - top < height]
+        self.open_early()
+        early = placed()
+        chrome.server.release()
+        chrome.started()
+        self.assertEqual(early, placed())
 
 
 @needs_site

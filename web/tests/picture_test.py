@@ -76,7 +76,7 @@ class ChangingPageTest(unittest.TestCase):
             sideways = width > height
             parameters['screenOrientation'] = {'type': 'landscapePrimary' if sideways else 'portraitPrimary',
                                                'angle': 90 if sideways else 0}
-        self.browser.cdp('Emulation.setDeviceMetricsOverride', **parameters)
+        self.browser.emulate(**parameters)
         # A phone's page is as wide as its viewport asks; a desktop's as its window.
         wide = 'screen.width' if mobile else 'innerWidth'
 

@@ -366,13 +366,13 @@ class PhoneTest(PhoneBrowserTest):
         width, height, scale, touch = self.device
         upright = dict(width=width, height=height, deviceScaleFactor=scale, mobile=touch)
         try:
-            self.browser.cdp('Emulation.setDeviceMetricsOverride', **dict(upright, width=height, height=width))
+            self.browser.emulate(**dict(upright, width=height, height=width))
             self.browser.wait(lambda: self.browser.js('return visualViewport.scale') == 1,
                               message='the page stayed scaled down')
             _, _, form_width, _ = self.browser.form_rect()
             self.assertEqual(form_width, 442)
         finally:
-            self.browser.cdp('Emulation.setDeviceMetricsOverride', **upright)
+            self.browser.emulate(**upright)
         self.wait_until_the_form_fits()
 
 
