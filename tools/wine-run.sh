@@ -18,4 +18,24 @@ for name in $(env | sed -n 's/^\(QT_[A-Za-z0-9_]*\)=.*/\1/p'); do
 done
 # Without a console of Wine's own Qt would send its warnings to the debugger.
 export WINEQT_FORCE_STDERR_LOGGING=1
-exec wine "$@"
+
+# On a loaded two-core machine Wine has, once in many hundred runs, ended a
+# program in a tenth of a second with a failure and not a word, before the
+# program's own code ran: every program here says something before it can
+# fail. Such a run gets one more try, with Wine's own errors on, and says so;
+# a program that has spoken is never run again. Both streams go through as
+# they come, so that a test ended by its time limit still shows what it said.
+said=$(mktemp -d)
+trap 'rm -rf "$said"' EXIT
+run() {
+  { { wine "$@"; echo $? >"$said/status"; } 2>&1 1>&3 3>&- | tee "$said/err" >&2; } 3>&1 | tee "$said/out"
+  return "$(cat "$said/status")"
+}
+status=0
+run "$@" || status=$?
+if [ "$status" -ne 0 ] && [ ! -s "$said/out" ] && [ ! -s "$said/err" ]; then
+  echo "wine-run.sh: Wine ended $1 with $status before it said anything; once more, with Wine's errors shown" >&2
+  status=0
+  WINEDEBUG=err+all run "$@" || status=$?
+fi
+exit "$status"
