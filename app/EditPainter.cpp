@@ -4,6 +4,7 @@
 // class; a Qt built without the widgets that bring it in (the browser's)
 // needs it here first.
 #include <QValidator>
+#include <QtGui/private/qtextengine_p.h>
 #include <QtWidgets/private/qlineedit_p.h>
 #include <QtWidgets/private/qwidgetlinecontrol_p.h>
 
@@ -54,6 +55,25 @@ bool ReadsAsStretches(const QString& text) {
   return true;
 }
 
+// The line edit lays out what it shows, with a space for each character
+// here; any other text it lays out as it is.
+bool ShownAsIs(const QString& text) {
+  return std::none_of(text.cbegin(), text.cend(), [](QChar c) {
+    return (c.unicode() < 0x20 && c.unicode() != u'\t') || c == QChar::LineSeparator ||
+           c == QChar::ParagraphSeparator || c == QChar::ObjectReplacementCharacter;
+  });
+}
+
+// The height QFontMetrics::boundingRect gives the text, from the glyphs the
+// line edit's own layout has shaped already: measuring it afresh shapes a
+// megabyte a second time at every change.
+int BoundingHeight(const QLineEdit& edit, QTextLayout& layout, const QString& text) {
+  if (text.isEmpty()) return 0;
+  if (layout.text() != text || layout.font() != edit.font() || !ShownAsIs(text))
+    return edit.fontMetrics().boundingRect(text).height();
+  return qRound(layout.engine()->boundingBox(0, static_cast<int>(text.size())).height);
+}
+
 bool SameMetrics(const QTextLine& a, const QTextLine& b) {
   return a.ascent() == b.ascent() && a.descent() == b.descent() && a.height() == b.height() &&
          a.leading() == b.leading();
@@ -80,9 +100,9 @@ int HorizontalScroll(int previous, int cursorX, int widthUsed, int width, Qt::Al
 TEditPainter::TEditPainter() = default;
 TEditPainter::~TEditPainter() = default;
 
-TEditPainter::TText& TEditPainter::Measure(const QLineEdit& edit, const QString& text) {
+TEditPainter::TText& TEditPainter::Measure(const QLineEdit& edit, QTextLayout& layout, const QString& text) {
   if (text != measured_.text || edit.font() != measured_.font) {
-    const int boundingHeight = edit.fontMetrics().boundingRect(text).height();
+    const int boundingHeight = BoundingHeight(edit, layout, text);
     measured_ = TText{text, edit.font(), boundingHeight, ReadsAsStretches(text), {}, {}};
     stretch_.reset();
   }
@@ -129,8 +149,18 @@ bool TEditPainter::Paint(QLineEdit& edit, const QStyleOptionFrame& panel) {
       layout.textOption().textDirection() == Qt::RightToLeft || !edit.actions().isEmpty() ||
       edit.style()->inherits("QStyleSheetStyle") || layout.lineCount() != 1)
     return false;
-  TText& measured = Measure(edit, text);
+  TText& measured = Measure(edit, layout, text);
   if (!measured.readsAsStretches) return false;
+  // Without a direction of its own the layout finds its text's, at each
+  // place asked for on the line, by reading on to the first letter: through
+  // the whole of a megabyte of digits. A text that reads as stretches has no
+  // right-to-left letter, and so reads left to right; the line edit sets the
+  // direction again with each change.
+  if (layout.textOption().textDirection() != Qt::LeftToRight) {
+    QTextOption option = layout.textOption();
+    option.setTextDirection(Qt::LeftToRight);
+    layout.setTextOption(option);
+  }
 
   // Where QLineEdit would put the line, worked out as it does.
   QStyle& style = *edit.style();

@@ -45,7 +45,7 @@ private:
     qreal CursorToX(const QTextLine& line, int cursor);
     int XToCursor(const QTextLine& line, int x);
   };
-  TText& Measure(const QLineEdit& edit, const QString& text);
+  TText& Measure(const QLineEdit& edit, QTextLayout& layout, const QString& text);
   const QTextLayout& Stretch(const QTextLayout& line, int from, int to);
 
   TText measured_;

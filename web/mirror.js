@@ -48,14 +48,77 @@ window.solve3Mirror = function (form, module) {
       element.addEventListener('focus', () => focused(element));
   }
 
+  // A long text is in the page's box only as a window around the form's
+  // caret: the browser lays out, draws and hands screen readers the whole
+  // value of the focused box at every frame, tens of milliseconds a frame
+  // for a megabyte. The form keeps the whole text, and what reaches past the
+  // window goes through it: the keys that move the caret or the selection
+  // by lines, words or to the ends, select all, a copy or cut of a
+  // selection wider than the window, a change over such a selection.
+  const WHOLE = 4096;    // texts up to this long are in the page's box whole
+  const REACH = 1024;    // characters either side of the caret in a window
+  const MARGIN = 256;    // the caret nearer an edge of the window moves it
+  const windows = {};    // by control name: [from, to) of the form's text in the page's box
+  const shown = {};      // by control name: what the page's box was last known to hold
+
+  function windowOf(name) {
+    return windows[name] || [0, 0];
+  }
+  function windowed(name) {
+    const text = known.texts[name];
+    const [from, to] = windowOf(name);
+    return text !== undefined && (from > 0 || to < text.length);
+  }
+  // The form's selection as it falls in the page's box, cut at the window's edges.
+  function clip(name, selection) {
+    const [from, to] = windowOf(name);
+    const cut = (at) => Math.max(0, Math.min(to - from, at - from));
+    return [cut(selection[0]), cut(selection[1]), selection[2]];
+  }
+  function clipped(name, selection) {
+    const [from, to] = windowOf(name);
+    return !!selection && (Math.min(selection[0], selection[1]) < from || Math.max(selection[0], selection[1]) > to);
+  }
+  // The page's box's selection in the form's text: the form's own where the
+  // page's box shows that, cut at the window's edges.
+  function selectionOf(input) {
+    const name = input.dataset.control;
+    const [from] = windowOf(name);
+    const here = [input.selectionStart, input.selectionEnd, input.selectionDirection === 'backward' ? 1 : 0];
+    if (known.focus === name && known.selection && clipped(name, known.selection) &&
+        same(here, clip(name, known.selection))) return known.selection;
+    return [here[0] + from, here[1] + from, here[2]];
+  }
+  // Puts text into name's page's box, whole or as the window around the
+  // caret, and says whether the box took anything new.
+  function fill(name, text, selection) {
+    const input = boxes[name];
+    const caret = selection ? (selection[2] ? selection[0] : selection[1]) : 0;
+    let [from, to] = windowOf(name);
+    const keeps = text.length <= WHOLE ? from === 0 && to === text.length
+      : to <= text.length && to - from <= WHOLE && (from === 0 || caret >= from + MARGIN) &&
+        (to === text.length || caret <= to - MARGIN) && caret >= from && caret <= to;
+    if (!keeps) {
+      from = text.length <= WHOLE ? 0 : Math.max(0, caret - REACH);
+      to = text.length <= WHOLE ? text.length : Math.min(text.length, caret + REACH);
+      // Never half a character at an edge.
+      if (from > 0 && (text.charCodeAt(from) & 0xfc00) === 0xdc00) from--;
+      if (to < text.length && (text.charCodeAt(to) & 0xfc00) === 0xdc00) to++;
+    }
+    const value = from === 0 && to === text.length ? text : text.slice(from, to);
+    const moved = !windows[name] || windows[name][0] !== from || windows[name][1] !== to;
+    windows[name] = [from, to];
+    shown[name] = value;
+    if (input.value === value) return moved;
+    input.value = value;
+    return true;
+  }
+
   // The page's box changed (typing, a paste, a phone's keyboard, the keys
   // moving the selection): the form's box takes the same. A new text goes as
   // the stretch that changed, found around the form's selection, so that the
   // form's box edits it as its own keys would, and a long text does not
   // cross into the program whole at every key.
-  function selectionOf(input) {
-    return [input.selectionStart, input.selectionEnd, input.selectionDirection === 'backward' ? 1 : 0];
-  }
   function same(a, b) {
     return !!a && !!b && a.length === b.length && a.every((value, i) => value === b[i]);
   }
@@ -71,7 +134,7 @@ window.solve3Mirror = function (form, module) {
              before.charCodeAt(before.length - 1 - tail) === after.charCodeAt(after.length - 1 - tail)) tail++;
       return [at, tail];
     };
-    const atCaret = split(Math.min(longest, near));
+    const atCaret = split(Math.max(0, Math.min(longest, near)));
     const least = atCaret[0] + atCaret[1] === longest ? atCaret : split(longest);
     const [at, tail] = atCaret[0] + atCaret[1] >= least[0] + least[1] ? atCaret : least;
     return [at, before.length - tail - at, after.slice(at, after.length - tail)];
@@ -79,15 +142,39 @@ window.solve3Mirror = function (form, module) {
   function send(input) {
     if (applying || box || document.activeElement !== input) return;
     const name = input.dataset.control;
-    const selection = selectionOf(input);
+    let selection = selectionOf(input);
     const text = input.value;
-    const before = known.texts[name];
+    const before = shown[name];
     if (before === text && known.focus === name && same(known.selection, selection)) return;
-    if (before !== text && before !== undefined) {
-      const near = known.selection ? Math.min(known.selection[0], known.selection[1]) : 0;
-      const [at, removed, inserted] = difference(before, text, near);
+    if (before !== text && before !== undefined && known.texts[name] !== undefined) {
+      const [from, to] = windowOf(name);
+      const near = known.selection ? Math.min(known.selection[0], known.selection[1]) - from : 0;
+      let [at, removed, inserted] = difference(before, text, near);
+      const whole = known.texts[name];
+      let refill = false;
+      // What the page's box replaced was the part of a wider selection that
+      // it showed: the form replaces the whole selection.
+      if (known.selection && clipped(name, known.selection)) {
+        const [start, end] = clip(name, known.selection);
+        if (at === Math.min(start, end) && removed === Math.abs(end - start)) {
+          at = Math.min(known.selection[0], known.selection[1]);
+          removed = Math.abs(known.selection[1] - known.selection[0]);
+          selection = [at + inserted.length, at + inserted.length, 0];
+          refill = true;
+        } else {
+          at += from;
+        }
+      } else {
+        at += from;
+      }
       module.solve3Change(name, at, removed, inserted, selection[0], selection[1], !!selection[2]);
-      known.texts[name] = text;
+      known.texts[name] = whole.slice(0, at) + inserted + whole.slice(at + removed);
+      if (refill) {
+        delete windows[name];
+      } else {
+        windows[name] = [from, to + text.length - before.length];
+        shown[name] = text;
+      }
     } else {
       module.solve3Select(name, selection[0], selection[1], !!selection[2]);
     }
@@ -175,6 +262,26 @@ window.solve3Mirror = function (form, module) {
     module.solve3Key(press, key, modifiers, !!repeat);
     followForm();
   }
+  // Keys that move the caret or the selection, or erase, past what the
+  // window of a long text shows; the form's by their Qt codes.
+  const KEY_A = 0x41;
+  const REACHING = {
+    ArrowLeft: 0x01000012, ArrowUp: 0x01000013, ArrowRight: 0x01000014, ArrowDown: 0x01000015,
+    Home: 0x01000010, End: 0x01000011, PageUp: 0x01000016, PageDown: 0x01000017,
+  };
+  const ERASING = { Backspace: 0x01000003, Delete: 0x01000007 };
+  function reachingKey(event) {
+    if (event.altKey || event.metaKey) return 0;
+    const name = event.target.dataset.control;
+    // A character either way stays in the window, unless the selection
+    // reaches past it.
+    const sideways = (event.key === 'ArrowLeft' || event.key === 'ArrowRight') && !event.ctrlKey;
+    if (sideways && !clipped(name, known.selection)) return 0;
+    if (REACHING[event.key]) return REACHING[event.key];
+    if (event.ctrlKey && ERASING[event.key]) return ERASING[event.key];
+    if (event.ctrlKey && !event.shiftKey && event.key.toLowerCase() === 'a') return KEY_A;
+    return 0;
+  }
   function historyKey(event) {
     if (!event.ctrlKey || event.altKey || event.metaKey) return 0;
     const key = event.key.toLowerCase();
@@ -210,6 +317,22 @@ window.solve3Mirror = function (form, module) {
       event.preventDefault();
       module.solve3Press('box');
       followForm();
+    } else if (!box && reachingKey(event) && boxes[event.target.dataset.control] === event.target &&
+               windowed(event.target.dataset.control)) {
+      event.preventDefault();
+      const name = event.target.dataset.control;
+      const [start, end] = known.selection || [0, 0];
+      if ((event.key === 'ArrowLeft' || event.key === 'ArrowRight') && !event.ctrlKey && !event.shiftKey) {
+        // The selection's own end, as in the page's box and the Linux
+        // program (the form for the browser moves a character from the caret).
+        const at = event.key === 'ArrowLeft' ? Math.min(start, end) : Math.max(start, end);
+        module.solve3Select(name, at, at, false);
+        followForm();
+        return;
+      }
+      const modifiers = (event.ctrlKey ? CONTROL : 0) | (event.shiftKey ? SHIFT : 0);
+      keyToForm(true, reachingKey(event), modifiers, event.repeat);
+      keyToForm(false, reachingKey(event), modifiers, event.repeat);
     } else if (!box && historyKey(event) && boxes[event.target.dataset.control] === event.target) {
       event.preventDefault();
       keyToForm(true, historyKey(event), CONTROL | (event.shiftKey ? SHIFT : 0), event.repeat);
@@ -226,8 +349,22 @@ window.solve3Mirror = function (form, module) {
 
   // Qt for Chromium answers every cut, copy and paste in the document with
   // its own clipboard; in the page's boxes the browser's own must act.
+  // A selection wider than a long text's window is the form's to copy and cut.
   ['cut', 'copy', 'paste'].forEach((type) => window.addEventListener(type, (event) => {
-    if (layer.contains(event.target)) event.stopPropagation();
+    if (!layer.contains(event.target)) return;
+    event.stopPropagation();
+    const name = event.target.dataset.control;
+    if (type === 'paste' || boxes[name] !== event.target || known.focus !== name || !clipped(name, known.selection))
+      return;
+    event.preventDefault();
+    const [start, end] = known.selection;
+    event.clipboardData.setData('text/plain', known.texts[name].slice(start, end));
+    if (type === 'cut' && !event.target.readOnly) {
+      module.solve3Change(name, start, end - start, '', start, start, false);
+      known.texts[name] = known.texts[name].slice(0, start) + known.texts[name].slice(end);
+      delete windows[name];
+      followForm();
+    }
   }, true));
 
   // The error box's element is there from the start, hidden, and is a modal
@@ -291,11 +428,12 @@ window.solve3Mirror = function (form, module) {
     applying = true;
     try {
       let solved = false;
+      const refill = new Set();
       for (const [name, text] of Object.entries(state.texts)) {
         if (known.texts[name] === text || !elements[name]) continue;
         const element = elements[name];
         if (boxes[name]) {
-          if (element.value !== text) element.value = text;
+          refill.add(name);
         } else if (element.textContent !== text) {
           if (known.texts[name] !== undefined && !results.includes(name)) results.push(name);
           element.textContent = text;
@@ -310,9 +448,17 @@ window.solve3Mirror = function (form, module) {
       // keeps the selection it had, so a screen reader gets one focus event
       // with the text selected, not a selection change that, on a loaded
       // machine, it may read before the focus, as a place of its own.
+      const texts = Object.assign(known.texts, state.texts);
+      let filled = false;
+      for (const name of Object.keys(boxes)) {
+        if (texts[name] === undefined || (!refill.has(name) && name !== state.focus)) continue;
+        const took = fill(name, texts[name], name === state.focus ? state.selection : null);
+        if (name === state.focus) filled = took;
+      }
       const input = boxes[state.focus];
-      if (input && state.selection && (!same(state.selection, known.selection) || state.focus !== known.focus)) {
-        const [start, end, backward] = state.selection;
+      if (input && state.selection &&
+          (filled || !same(state.selection, known.selection) || state.focus !== known.focus)) {
+        const [start, end, backward] = clip(state.focus, state.selection);
         input.setSelectionRange(start, end, backward ? 'backward' : 'forward');
       }
       if (!state.box && (state.focus !== known.focus || boxClosed) && elements[state.focus])
@@ -321,7 +467,7 @@ window.solve3Mirror = function (form, module) {
       applying = false;
     }
     // The form tells only the texts that changed.
-    known = Object.assign({}, state, { texts: Object.assign(known.texts, state.texts) });
+    known = Object.assign({}, state, { texts: known.texts });
   }
 
   // After the page's own call into the form, what it made of it.

@@ -151,10 +151,11 @@ document.addEventListener('selectionchange', shown);
 """
 
 
-def long_text_keys(chrome, runs=7):
+def long_text_keys(chrome, runs=7, profile=False):
     """A megabyte pasted into a11, then a character typed at its end and the
     caret moved by an arrow key, each in turn: the times in ms from each
-    key's press to the frame that shows it."""
+    key's press to the frame that shows it. With profile, the DevTools
+    protocol's profiler runs over the keys (the caller stops it)."""
     chrome.open()
     megabyte = '7' * (1 << 20)
     chrome.js('return navigator.clipboard.writeText(arguments[0])', megabyte)
@@ -162,6 +163,8 @@ def long_text_keys(chrome, runs=7):
     chrome.chord(browser.Keys.CONTROL, 'v')
     chrome.wait(lambda: chrome.js('return solve3.solve3Shown().controls.a11.length') == len(megabyte))
     chrome.js(WATCH_KEYS)
+    if profile:
+        chrome.cdp('Profiler.start')
     times = {'typed': [], 'arrow': []}
     for _ in range(runs):
         for what, key in (('typed', '5'), ('arrow', browser.Keys.LEFT)):
