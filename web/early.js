@@ -170,7 +170,7 @@ window.solve3Early = (function () {
     for (const [name, input] of Object.entries(boxes)) {
       const was = start.texts[name] || '';
       if (input.value !== was)
-        module.solve3Change(name, 0, was.length, input.value, input.value.length, input.value.length, false);
+        module.solve3Change(name, 0, was.length, input.value, input.value.length, input.value.length, false, true);
     }
     if (focus) {
       module.solve3Focus(focus);

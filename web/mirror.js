@@ -33,7 +33,7 @@ window.solve3Mirror = function (form, module) {
   function made(element, node) {
     if (node.role === 'textbox') {
       boxes[node.id] = element;
-      element.addEventListener('input', () => send(element));
+      element.addEventListener('input', (event) => send(element, event.inputType === 'insertFromPaste'));
       element.addEventListener('select', () => send(element));
     } else if (node.role === 'button') {
       // The mouse and Space press the form's button itself (see below); a
@@ -139,7 +139,7 @@ window.solve3Mirror = function (form, module) {
     const [at, tail] = atCaret[0] + atCaret[1] >= least[0] + least[1] ? atCaret : least;
     return [at, before.length - tail - at, after.slice(at, after.length - tail)];
   }
-  function send(input) {
+  function send(input, paste = false) {
     if (applying || box || document.activeElement !== input) return;
     const name = input.dataset.control;
     let selection = selectionOf(input);
@@ -167,7 +167,7 @@ window.solve3Mirror = function (form, module) {
       } else {
         at += from;
       }
-      module.solve3Change(name, at, removed, inserted, selection[0], selection[1], !!selection[2]);
+      module.solve3Change(name, at, removed, inserted, selection[0], selection[1], !!selection[2], paste);
       known.texts[name] = whole.slice(0, at) + inserted + whole.slice(at + removed);
       if (refill) {
         delete windows[name];
@@ -360,7 +360,7 @@ window.solve3Mirror = function (form, module) {
     const [start, end] = known.selection;
     event.clipboardData.setData('text/plain', known.texts[name].slice(start, end));
     if (type === 'cut' && !event.target.readOnly) {
-      module.solve3Change(name, start, end - start, '', start, start, false);
+      module.solve3Change(name, start, end - start, '', start, start, false, false);
       known.texts[name] = known.texts[name].slice(0, start) + known.texts[name].slice(end);
       delete windows[name];
       followForm();

@@ -251,13 +251,26 @@ void SelectInPage(const std::string& name, int start, int end, bool backward) {
   Select(*edit, start, end, backward);
 }
 
+// A paste is an undo step of its own in a QLineEdit, whatever was typed just
+// before or after it; the page's paste reaches the box as an insert, which
+// would join the typing beside it. A move of the caret is what ends a run of
+// edits in the box's history, and the only way its public calls give.
+void EndEditRun(QLineEdit& edit) {
+  const int cursor = edit.cursorPosition();
+  const int other = cursor > 0 ? cursor - 1 : cursor + 1;
+  if (other > edit.text().size()) return;  // An empty box has no run to end.
+  edit.setCursorPosition(other);
+  edit.setCursorPosition(cursor);
+}
+
 // The page's box changed its text: removed characters from at were replaced
 // by inserted (typing, a paste, a phone's keyboard, the browser's own menu).
 // The form's box makes the same change as an edit of its own, which its undo
 // history keeps as Qt keeps a typed one: one character typed or erased at
-// the caret goes as the keys would, anything else over its selection.
+// the caret goes as the keys would, anything else over its selection; a paste
+// as a step of its own.
 void ChangeInPage(const std::string& name, int at, int removed, const std::string& inserted, int start, int end,
-                  bool backward) {
+                  bool backward, bool paste) {
   const TPageCall call;
   auto* edit = qobject_cast<QLineEdit*>(Control(name));
   if (!edit || OpenBox()) return;
@@ -278,7 +291,9 @@ void ChangeInPage(const std::string& name, int at, int removed, const std::strin
       edit->setSelection(at, removed);
     else if (!selected && (edit->hasSelectedText() || cursor != at))
       edit->setCursorPosition(at);
+    if (paste && !edit->hasSelectedText()) EndEditRun(*edit);
     edit->insert(text);
+    if (paste) EndEditRun(*edit);
   }
   Select(*edit, start, end, backward);
 }

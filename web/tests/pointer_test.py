@@ -71,6 +71,12 @@ UNDO_CASES = [
     ('two runs, two undos', '-12',
      [('key', 'Left'), ('key', 'Right'), ('type', '34'), ('key', 'Left'), ('type', '5'), ('key', 'ctrl+z'),
       ('key', 'ctrl+z')], '-12'),
+    # A paste is a step of its own, between the typed runs on either side.
+    ('undo takes back what was typed after a paste, not the paste', '-12',
+     [('key', 'Left'), ('key', 'Right'), ('paste', '34'), ('type', '5'), ('key', 'ctrl+z')], '-1234'),
+    ('then the paste, not the run typed before it', '-12',
+     [('key', 'Left'), ('key', 'Right'), ('paste', '34'), ('type', '5'), ('key', 'ctrl+z'), ('key', 'ctrl+z')],
+     '-12'),
 ]
 
 KEYS = {'Home': Keys.HOME, 'End': Keys.END, 'Left': Keys.LEFT, 'Right': Keys.RIGHT, 'BackSpace': Keys.BACKSPACE,
@@ -118,6 +124,16 @@ class BoxTest(BrowserTest):
             builder.perform()
         elif kind == 'type':
             self.browser.keys(what[0])
+        elif kind == 'paste':
+            # Ctrl+V with the browser's own Paste behind it, as typing_test's.
+            origin = self.browser.server.url.rstrip('/')
+            self.browser.cdp('Browser.grantPermissions', origin=origin,
+                             permissions=['clipboardReadWrite', 'clipboardSanitizedWrite'])
+            self.browser.js('return navigator.clipboard.writeText(arguments[0])', what[0])
+            for event in ('rawKeyDown', 'keyUp'):
+                self.browser.cdp('Input.dispatchKeyEvent', type=event, key='v', code='KeyV', modifiers=2,
+                                 windowsVirtualKeyCode=86, nativeVirtualKeyCode=86,
+                                 commands=['paste'] if event == 'rawKeyDown' else [])
         elif kind == 'key':
             *modifiers, key = what[0].split('+')
             actions = ActionChains(self.browser.driver)
