@@ -9,7 +9,6 @@ a wasm built with --profiling-funcs names Qt's and the program's functions).
 """
 import json
 import os
-import statistics
 import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
@@ -33,10 +32,7 @@ def main():
                 json.dump(chrome.cdp('Profiler.stop')['profile'], out)
     finally:
         chrome.stop()
-    for what, times in keys.items():
-        print('1 MB in a11, a key %s: shown after %.0f ms (median of %d, slowest %.0f ms)'
-              % ('typed' if what == 'typed' else 'moving the caret', statistics.median(times), len(times),
-                 max(times)))
+    startup.print_long_text_keys(keys)
 
 
 if __name__ == '__main__':

@@ -265,6 +265,11 @@ def main():
     for way, times in pasted.items():
         print('1 MB pasted into a11, Solve by %s: error box after %.0f ms (median of %d, slowest %.0f ms)'
               % (way, statistics.median(times), len(times), max(times)))
+    print_long_text_keys(keys)
+
+
+def print_long_text_keys(keys):
+    """The lines for long_text_keys' times, as make bench-web prints them."""
     for what, times in keys.items():
         print('1 MB in a11, a key %s: shown after %.0f ms (median of %d, slowest %.0f ms)'
               % ('typed' if what == 'typed' else 'moving the caret', statistics.median(times), len(times),

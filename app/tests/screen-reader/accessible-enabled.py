@@ -8,18 +8,13 @@ import sys
 
 import pyatspi
 
-from accessible_tree import applications, walk
+from accessible_tree import applications, exit_code, walk
 
 
 def main():
     name = sys.argv[1]
-    try:
-        for app in applications():
-            if any(a.name == name and a.getState().contains(pyatspi.STATE_ENABLED) for a in walk(app)):
-                return 0
-    except Exception:  # An object that goes away while read: look again later.
-        return 1
-    return 1
+    return exit_code(lambda: any(a.name == name and a.getState().contains(pyatspi.STATE_ENABLED)
+                                 for app in applications() for a in walk(app)))
 
 
 if __name__ == "__main__":

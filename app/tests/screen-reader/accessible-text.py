@@ -5,7 +5,7 @@ A user's next key after a click that changes texts must not race the change:
 the keyboard session waits on this before it goes on."""
 import sys
 
-from accessible_tree import applications, walk
+from accessible_tree import applications, exit_code, walk
 
 
 def holds(accessible, text):
@@ -17,13 +17,7 @@ def holds(accessible, text):
 
 def main():
     name, text = sys.argv[1], sys.argv[2]
-    try:
-        for app in applications():
-            if any(a.name == name and holds(a, text) for a in walk(app)):
-                return 0
-    except Exception:  # An object that goes away while read: look again later.
-        return 1
-    return 1
+    return exit_code(lambda: any(a.name == name and holds(a, text) for app in applications() for a in walk(app)))
 
 
 if __name__ == "__main__":

@@ -17,3 +17,12 @@ def walk(accessible, depth=0):
 
 def applications():
     return pyatspi.Registry.getDesktop(0)
+
+
+def exit_code(found):
+    """0 where FOUND() finds what is looked for, 1 where it does not yet: an
+    object that goes away while it is read is looked for again later."""
+    try:
+        return 0 if found() else 1
+    except Exception:
+        return 1

@@ -7,22 +7,22 @@ import sys
 
 import pyatspi
 
-from accessible_tree import applications, walk
+from accessible_tree import applications, exit_code, walk
 
 
 def main():
     x, y = int(sys.argv[1]), int(sys.argv[2])
-    try:
+
+    def found():
         for role in (pyatspi.ROLE_DOCUMENT_WEB, pyatspi.ROLE_FRAME):
             for app in applications():
-                found = next((a for a in walk(app) if a.getRole() == role), None)
-                if found:
-                    corner = found.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
+                content = next((a for a in walk(app) if a.getRole() == role), None)
+                if content:
+                    corner = content.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
                     print(corner.x + x, corner.y + y)
-                    return 0
-    except Exception:  # An object that goes away while read: look again later.
-        return 1
-    return 1
+                    return True
+        return False
+    return exit_code(found)
 
 
 if __name__ == "__main__":
