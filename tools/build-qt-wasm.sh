@@ -24,7 +24,9 @@ emscripten=$(dpkg-query -W -f='${Version}' emscripten)
 # pushbutton, checkbox), Fusion (the wasm theme's style), the icon's XPM,
 # accessibility, touch gestures and input methods. No PNG (the browser packs
 # the taskbar's icon), and no HTML or CSS parser: every text the program
-# shows is plain. The
+# shows is plain, and with QWidgetTextControl gone (a patch lets labels and
+# line edits do without it) so is the rest of rich text, QTextDocument and
+# its layout, which the error box's label drew its text through. The
 # program's tests under wasm are GoogleTest's, so no testlib. Qt's configure
 # refuses to do without regularexpression, cborstreamreader, menu,
 # draganddrop, buttongroup and itemmodel, and its sources do not build
@@ -49,7 +51,7 @@ shed="itemviews treewidget listwidget tablewidget listview tableview treeview co
   concatenatetablesproxymodel stringlistmodel jalalicalendar hijricalendar
   islamiccivilcalendar mimetype_database settings translation
   filesystemwatcher commandlineparser xmlstream xmlstreamreader xmlstreamwriter
-  png texthtmlparser cssparser"
+  png texthtmlparser cssparser widgettextcontrol"
 options="-DCMAKE_BUILD_TYPE=Release -DQT_QMAKE_TARGET_MKSPEC=wasm-emscripten
   -DQT_BUILD_EXAMPLES=OFF -DQT_BUILD_TESTS=OFF -DQT_BUILD_BENCHMARKS=OFF
   -DFEATURE_optimize_size=ON
@@ -61,15 +63,22 @@ options="-DCMAKE_BUILD_TYPE=Release -DQT_QMAKE_TARGET_MKSPEC=wasm-emscripten
   -DFEATURE_system_doubleconversion=OFF
   $(for feature in $shed; do printf ' -DFEATURE_%s=OFF' "$feature"; done)"
 
+# The locales whose CLDR data stays, beside C (tools/qt-trim-locales.py): the
+# program takes the browser's decimal separator from the browser's own Intl,
+# so Qt meets no others that matter.
+locales='English/Latin/United States;Russian/Cyrillic/Russia'
+
 name=build-qt-wasm
 # shellcheck source=tools/qt-source.sh
 . "$here/qt-source.sh"
 # Named by Qt version, emscripten version, options and toolchain, so a change
 # of any of them builds afresh beside the old one instead of reusing it.
-# Patches to Qt's source, in tools/qt-patches/wasm, count in the key too.
+# Patches to Qt's source, in tools/qt-patches/wasm, and the cut of its
+# locale data count in the key too.
 patches=$here/qt-patches/wasm
 key=$( (echo "$version"; echo "$emscripten"; echo "$options"; cat "$toolchain"
-        for p in "$patches"/*.patch; do [ -f "$p" ] && cat "$p"; done) | sha256sum | cut -c1-12)
+        for p in "$patches"/*.patch; do [ -f "$p" ] && cat "$p"; done
+        echo "$locales"; cat "$here/qt-trim-locales.py") | sha256sum | cut -c1-12)
 use_qt_cache wasm "$key" "$@"
 
 # Qt's CMake files find emscripten through an SDK folder laid out like the
@@ -85,5 +94,9 @@ export EMSDK="$emsdk"
 export NODE_PATH=/usr/share/nodejs
 
 fetch_qt_source "$version" "$root/src" "$patches"
+# Over a cut already made it changes nothing, so a build that goes on after
+# an interruption runs it again.
+step "cutting the locale data to C and $locales"
+/usr/bin/python3 "$here/qt-trim-locales.py" "$root/src" "$locales"
 
 build_qt "$toolchain" "Qt $upstream for WebAssembly, built with emscripten $emscripten ($(emcc --version | head -n 1))"
