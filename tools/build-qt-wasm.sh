@@ -17,7 +17,9 @@ emscripten=$(dpkg-query -W -f='${Version}' emscripten)
 
 # Static, without threads (a page served without cross-origin isolation has
 # no shared memory), and only what the program needs: every byte of Qt that
-# stays is downloaded on each first visit. OpenGL stays: the wasm platform
+# stays is downloaded on each first visit; for the same reason it is compiled
+# to LLVM bitcode (-flto), so that the program's link optimizes Qt and the
+# program as one and leaves out more of Qt. OpenGL stays: the wasm platform
 # composes its windows through WebGL. Kept for what a user meets: the line
 # edit with its context menu (action, menu, contextmenu, clipboard, shortcut),
 # tooltips, the error box (dialog, dialogbuttonbox, messagebox, label,
@@ -54,7 +56,7 @@ shed="itemviews treewidget listwidget tablewidget listview tableview treeview co
   png texthtmlparser cssparser widgettextcontrol"
 options="-DCMAKE_BUILD_TYPE=Release -DQT_QMAKE_TARGET_MKSPEC=wasm-emscripten
   -DQT_BUILD_EXAMPLES=OFF -DQT_BUILD_TESTS=OFF -DQT_BUILD_BENCHMARKS=OFF
-  -DFEATURE_optimize_size=ON
+  -DFEATURE_optimize_size=ON -DCMAKE_C_FLAGS=-flto -DCMAKE_CXX_FLAGS=-flto
   -DFEATURE_thread=OFF -DFEATURE_accessibility=ON -DFEATURE_testlib=OFF
   -DFEATURE_network=OFF -DFEATURE_sql=OFF -DFEATURE_dbus=OFF -DFEATURE_printsupport=OFF
   -DFEATURE_xml=OFF -DFEATURE_concurrent=OFF -DFEATURE_jpeg=OFF -DFEATURE_gif=OFF
