@@ -17,14 +17,18 @@ emscripten=$(dpkg-query -W -f='${Version}' emscripten)
 
 # Static, without threads (a page served without cross-origin isolation has
 # no shared memory), and only what the program needs: every byte of Qt that
-# stays is downloaded on each first visit. OpenGL stays: the wasm platform
+# stays is downloaded on each first visit; for the same reason it is compiled
+# to LLVM bitcode (-flto), so that the program's link optimizes Qt and the
+# program as one and leaves out more of Qt. OpenGL stays: the wasm platform
 # composes its windows through WebGL. Kept for what a user meets: the line
 # edit with its context menu (action, menu, contextmenu, clipboard, shortcut),
 # tooltips, the error box (dialog, dialogbuttonbox, messagebox, label,
 # pushbutton, checkbox), Fusion (the wasm theme's style), the icon's XPM,
 # accessibility, touch gestures and input methods. No PNG (the browser packs
 # the taskbar's icon), and no HTML or CSS parser: every text the program
-# shows is plain. The
+# shows is plain, and with QWidgetTextControl gone (a patch lets labels and
+# line edits do without it) so is the rest of rich text, QTextDocument and
+# its layout, which the error box's label drew its text through. The
 # program's tests under wasm are GoogleTest's, so no testlib. Qt's configure
 # refuses to do without regularexpression, cborstreamreader, menu,
 # draganddrop, buttongroup and itemmodel, and its sources do not build
@@ -49,10 +53,10 @@ shed="itemviews treewidget listwidget tablewidget listview tableview treeview co
   concatenatetablesproxymodel stringlistmodel jalalicalendar hijricalendar
   islamiccivilcalendar mimetype_database settings translation
   filesystemwatcher commandlineparser xmlstream xmlstreamreader xmlstreamwriter
-  png texthtmlparser cssparser"
+  png texthtmlparser cssparser widgettextcontrol"
 options="-DCMAKE_BUILD_TYPE=Release -DQT_QMAKE_TARGET_MKSPEC=wasm-emscripten
   -DQT_BUILD_EXAMPLES=OFF -DQT_BUILD_TESTS=OFF -DQT_BUILD_BENCHMARKS=OFF
-  -DFEATURE_optimize_size=ON
+  -DFEATURE_optimize_size=ON -DCMAKE_C_FLAGS=-flto -DCMAKE_CXX_FLAGS=-flto
   -DFEATURE_thread=OFF -DFEATURE_accessibility=ON -DFEATURE_testlib=OFF
   -DFEATURE_network=OFF -DFEATURE_sql=OFF -DFEATURE_dbus=OFF -DFEATURE_printsupport=OFF
   -DFEATURE_xml=OFF -DFEATURE_concurrent=OFF -DFEATURE_jpeg=OFF -DFEATURE_gif=OFF
@@ -61,15 +65,22 @@ options="-DCMAKE_BUILD_TYPE=Release -DQT_QMAKE_TARGET_MKSPEC=wasm-emscripten
   -DFEATURE_system_doubleconversion=OFF
   $(for feature in $shed; do printf ' -DFEATURE_%s=OFF' "$feature"; done)"
 
+# The locales whose CLDR data stays, beside C (tools/qt-trim-locales.py): the
+# program takes the browser's decimal separator from the browser's own Intl,
+# so Qt meets no others that matter.
+locales='English/Latin/United States;Russian/Cyrillic/Russia'
+
 name=build-qt-wasm
 # shellcheck source=tools/qt-source.sh
 . "$here/qt-source.sh"
 # Named by Qt version, emscripten version, options and toolchain, so a change
 # of any of them builds afresh beside the old one instead of reusing it.
-# Patches to Qt's source, in tools/qt-patches/wasm, count in the key too.
+# Patches to Qt's source, in tools/qt-patches/wasm, and the cut of its
+# locale data count in the key too.
 patches=$here/qt-patches/wasm
 key=$( (echo "$version"; echo "$emscripten"; echo "$options"; cat "$toolchain"
-        for p in "$patches"/*.patch; do [ -f "$p" ] && cat "$p"; done) | sha256sum | cut -c1-12)
+        for p in "$patches"/*.patch; do [ -f "$p" ] && cat "$p"; done
+        echo "$locales"; cat "$here/qt-trim-locales.py") | sha256sum | cut -c1-12)
 use_qt_cache wasm "$key" "$@"
 
 # Qt's CMake files find emscripten through an SDK folder laid out like the
@@ -85,5 +96,9 @@ export EMSDK="$emsdk"
 export NODE_PATH=/usr/share/nodejs
 
 fetch_qt_source "$version" "$root/src" "$patches"
+# Over a cut already made it changes nothing, so a build that goes on after
+# an interruption runs it again.
+step "cutting the locale data to C and $locales"
+/usr/bin/python3 "$here/qt-trim-locales.py" "$root/src" "$locales"
 
 build_qt "$toolchain" "Qt $upstream for WebAssembly, built with emscripten $emscripten ($(emcc --version | head -n 1))"

@@ -47,7 +47,7 @@ for group in "$@"; do
     # Linux program's start picture to compare with and its clicks recorded
     # (record-linux-pointer.py), the site's fonts (cut to the
     # glyphs shown), its brotli and gzip files and its zip.
-    web)     packages="$packages xdotool xclip patch brotli python3-fonttools emscripten nodejs node-acorn qt6-base-dev-tools ninja-build dpkg-dev googletest chromium chromium-driver python3 python3-selenium python3-pil xvfb x11-utils imagemagick fonts-liberation fonts-urw-base35 zip unzip" ;;
+    web)     packages="$packages xdotool xclip patch brotli python3-fonttools emscripten binaryen nodejs node-acorn qt6-base-dev-tools ninja-build dpkg-dev googletest chromium chromium-driver python3 python3-selenium python3-pil xvfb x11-utils imagemagick fonts-liberation fonts-urw-base35 zip unzip" ;;
     docs)    packages="$packages xvfb x11-utils xdotool imagemagick" ;;
     # A Debian chroot of another release, made and entered by tools/debian-chroot.sh.
     chroot)  packages="$packages debootstrap debian-archive-keyring util-linux git" ;;

@@ -19,7 +19,6 @@
 #include <QLabel>
 #include <QLayout>
 #include <QLineEdit>
-#include <QLocale>
 #include <QMessageBox>
 #include <QPointer>
 #include <QScreen>
@@ -283,13 +282,17 @@ QString ExecutablePath() { return QCoreApplication::arguments().value(0); }
 bool IsPathSeparator(QChar c) { return c == u'/'; }
 
 // The browser's first language, as it is now: emscripten read it into LANG
-// once, at start.
+// once, at start. Its separator is the one the browser itself writes numbers
+// with: Qt here keeps the data of no more than a few languages.
 QString UserDecimalPoint() {
   const val navigator = val::global("navigator");
   const val languages = navigator["languages"];
   val language = languages.isUndefined() || languages["length"].as<int>() == 0 ? navigator["language"] : languages[0];
   if (!language.isString()) return QString();
-  return QLocale(QString::fromStdString(language.as<std::string>())).decimalPoint();
+  const val parts = val::global("Intl")["NumberFormat"].new_(language).call<val>("formatToParts", 1.5);
+  for (int i = 0, count = parts["length"].as<int>(); i < count; ++i)
+    if (parts[i]["type"].as<std::string>() == "decimal") return QString::fromStdString(parts[i]["value"].as<std::string>());
+  return QString();
 }
 
 // The browser announces a change of its languages with languagechange.

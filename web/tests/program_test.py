@@ -230,12 +230,14 @@ class SeparatorTest(BrowserTest):
         return self.browser.texts('X1')[0]
 
     def test_separator_at_start_and_after_a_language_change(self):
-        for start, later in [('ru-RU', 'en-US'), ('en-US', 'ru-RU')]:
+        # German is one of the languages whose data Qt here does without.
+        separators = {'ru-RU': ',', 'en-US': '.', 'de-DE': ','}
+        for start, later in [('ru-RU', 'en-US'), ('en-US', 'ru-RU'), ('de-DE', 'en-US')]:
             with self.subTest(start=start):
                 self.browser.set_language(start)
                 self.browser.open()
                 first = self.solve_half()
-                self.assertEqual(first, 'X1=0,5' if start == 'ru-RU' else 'X1=0.5')
+                self.assertEqual(first, 'X1=0%s5' % separators[start])
                 self.browser.set_language(later)
                 # Chromium takes the override without announcing it; the test
                 # announces it, as the browser does when its user changes them.
@@ -244,7 +246,7 @@ class SeparatorTest(BrowserTest):
                 self.assertEqual(self.browser.texts('X1'), [first])
                 self.browser.fill('Delta', '')
                 self.browser.click('Button1')
-                expected = 'X1=0,5' if later == 'ru-RU' else 'X1=0.5'
+                expected = 'X1=0%s5' % separators[later]
                 self.browser.wait(lambda: self.browser.texts('X1') == [expected])
 
 

@@ -21,10 +21,10 @@ SOURCE = os.path.join(here, '..', '..')
 PROGRAM_FILES = ['solve3.js', 'solve3.wasm', 'fonts/LiberationSans-Regular.ttf', 'fonts/LiberationSerif-Bold.ttf',
                  'fonts/LiberationSerif-BoldItalic.ttf', 'fonts/Z003-MediumItalic.otf']
 # What a first visit may take from a host, every file the page loads, headers
-# included, by how the host compresses: 1.51 and 1.94 MB now, and a tenth
+# included, by how the host compresses: 1.43 and 1.83 MB now, and a tenth
 # over that for the program to grow, but not for Qt's DejaVu faces, its
-# style icons, PCRE2, the RHI or a shed feature to come back.
-BUDGETS = {'precompressed': 1_660_000, 'gzip': 2_140_000}
+# style icons, PCRE2, the RHI, its locale data or a shed feature to come back.
+BUDGETS = {'precompressed': 1_570_000, 'gzip': 2_015_000}
 
 
 def needs_site(test):
