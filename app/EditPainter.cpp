@@ -4,12 +4,14 @@
 // class; a Qt built without the widgets that bring it in (the browser's)
 // needs it here first.
 #include <QValidator>
+#include <QtGui/private/qfontengine_p.h>
 #include <QtGui/private/qtextengine_p.h>
 #include <QtWidgets/private/qlineedit_p.h>
 #include <QtWidgets/private/qwidgetlinecontrol_p.h>
 
 #include <QLineEdit>
 #include <QPainter>
+#include <QSet>
 #include <QStyle>
 #include <QStyleOptionFrame>
 #include <QTextLine>
@@ -64,14 +66,55 @@ bool ShownAsIs(const QString& text) {
   });
 }
 
+// How high a font engine measures a run of glyphs depends only on which
+// glyphs it holds at which heights, not on their order or number: a run is
+// measured by one of each.
+QFixed RunHeight(QFontEngine& font, const QGlyphLayout& glyphs) {
+  using Glyph = QPair<glyph_t, QFixed>;
+  // A few distinct glyphs are looked through; past them, looked up.
+  constexpr qsizetype kLookedThrough = 32;
+  QVarLengthArray<Glyph, kLookedThrough> distinct;
+  QSet<QPair<glyph_t, int>> many;
+  const auto key = [](const Glyph& glyph) { return qMakePair(glyph.first, glyph.second.value()); };
+  for (int i = 0; i < glyphs.numGlyphs; ++i) {
+    const Glyph glyph(glyphs.glyphs[i], glyphs.offsets[i].y);
+    if (!distinct.isEmpty() && distinct.last() == glyph) continue;
+    if (many.isEmpty() ? std::find(distinct.cbegin(), distinct.cend(), glyph) != distinct.cend()
+                       : many.contains(key(glyph)))
+      continue;
+    distinct.append(glyph);
+    if (!many.isEmpty())
+      many.insert(key(glyph));
+    else if (distinct.size() > kLookedThrough)
+      for (const Glyph& each : distinct) many.insert(key(each));
+  }
+  QVarLengthGlyphLayoutArray run(static_cast<int>(distinct.size()));
+  for (qsizetype k = 0; k < distinct.size(); ++k) {
+    run.glyphs[k] = distinct[k].first;
+    run.offsets[k].y = distinct[k].second;
+  }
+  return font.boundingBox(run).height;
+}
+
 // The height QFontMetrics::boundingRect gives the text, from the glyphs the
 // line edit's own layout has shaped already: measuring it afresh shapes a
-// megabyte a second time at every change.
+// megabyte a second time at every change. The text is as high as its
+// highest item.
 int BoundingHeight(const QLineEdit& edit, QTextLayout& layout, const QString& text) {
   if (text.isEmpty()) return 0;
   if (layout.text() != text || layout.font() != edit.font() || !ShownAsIs(text))
     return edit.fontMetrics().boundingRect(text).height();
-  return qRound(layout.engine()->boundingBox(0, static_cast<int>(text.size())).height);
+  QTextEngine& engine = *layout.engine();
+  engine.itemize();
+  QFixed height = 0;
+  for (int i = 0; i < engine.layoutData->items.size(); ++i) {
+    if (!engine.layoutData->items[i].num_glyphs) engine.shape(i);
+    const QScriptItem& item = engine.layoutData->items[i];
+    if (item.analysis.flags == QScriptAnalysis::Object || item.analysis.flags == QScriptAnalysis::Tab)
+      return qRound(engine.boundingBox(0, static_cast<int>(text.size())).height);
+    height = std::max(height, RunHeight(*engine.fontEngine(item), engine.shapedGlyphs(&item)));
+  }
+  return qRound(height);
 }
 
 bool SameMetrics(const QTextLine& a, const QTextLine& b) {

@@ -3,13 +3,14 @@
 keys: the text, the caret and the selection the form ends with, and what
 the page's box shows of them, whose value is then only a window of the
 text around the caret."""
+import random
 import unittest
 
 from selenium.common.exceptions import TimeoutException
 from selenium.webdriver.common.action_chains import ActionChains
 from selenium.webdriver.common.keys import Keys
 
-from browser import BrowserTest
+from browser import LAYOUT, BrowserTest
 
 # Digits in turn, so that a character typed one place off reads differently.
 TEXT = ''.join(str(i % 10) for i in range(1 << 20))
@@ -37,6 +38,45 @@ CASES = [
 ]
 
 
+def words(length):
+    """Words of letters of unlike widths, kerning pairs and two scripts, in
+    an order that does not repeat: a glyph or an advance of the text before
+    an edit, taken for the wrong place in the text after it, would show."""
+    choice = random.Random(3).choice
+    vocabulary = ['AVATAR', 'To', 'Ту', 'Привет', 'wavy', 'fiord', '12-34', 'ÉTÉ', 'illi', 'W', 'Ж']
+    text = []
+    size = 0
+    while size < length:
+        text.append(choice(vocabulary))
+        size += len(text[-1]) + 1
+    return ' '.join(text)[:length]
+
+
+WORDS = words(1 << 20)
+
+# A letter with marks stacked high above it, 40 from the end of a text of
+# low letters: the text, and with it its line, stands as high as the stack.
+STACK = 'x' + '\u0302' * 6
+TALL = 'x' * (END - 40) + STACK + 'x' * (40 - len(STACK))
+
+# Edits after which the box, scrolled to its end, must show what a page given
+# the edited text by one paste shows: the text, the keys (a tuple: keys with
+# a modifier held; a string: a paste of it), and the text they give, or None
+# where Qt's word breaks say.
+EDITS = [
+    ('a letter typed at the start', WORDS, [Keys.HOME, 'W'], 'W' + WORDS),
+    ('a letter erased at the start', WORDS, [Keys.HOME, Keys.DELETE], WORDS[1:]),
+    ('two typed near the end', WORDS, [Keys.LEFT] * 40 + ['Т', 'у'], WORDS[:-40] + 'Ту' + WORDS[-40:]),
+    ('two typed two words back from the end', WORDS, [(Keys.CONTROL, Keys.LEFT, Keys.LEFT), 'V', 'A'], None),
+    # As long as what it replaces, in the same place: only the characters
+    # tell the text before from the text after. The stack is one character
+    # to the caret.
+    ('the stack replaced by as many low letters', TALL,
+     [Keys.LEFT] * (40 - len(STACK)) + [(Keys.SHIFT, Keys.LEFT), 'paste:' + 'x' * len(STACK)],
+     'x' * END),
+]
+
+
 class LongTextTest(BrowserTest):
     def setUp(self):
         super().setUp()
@@ -45,15 +85,18 @@ class LongTextTest(BrowserTest):
                          permissions=['clipboardReadWrite', 'clipboardSanitizedWrite'])
         self.browser.js('window.longText = arguments[0]', TEXT)
 
-    def paste(self):
-        self.browser.js('return navigator.clipboard.writeText(window.longText)')
+    def paste(self, text='window.longText', length=END):
+        self.browser.js('return navigator.clipboard.writeText(%s)' % text)
         self.browser.fill('a11', '')
         self.browser.chord(Keys.CONTROL, 'v')
-        self.browser.wait(lambda: self.browser.js('return solve3.solve3Shown().controls.a11.length') == END,
+        self.browser.wait(lambda: self.browser.js('return solve3.solve3Shown().controls.a11.length') == length,
                           message='the paste did not arrive')
 
     def press(self, key):
-        if isinstance(key, tuple):
+        if key.startswith('paste:') if isinstance(key, str) else False:
+            self.browser.js('return navigator.clipboard.writeText(arguments[0])', key[len('paste:'):])
+            self.browser.chord(Keys.CONTROL, 'v')
+        elif isinstance(key, tuple):
             modifier, *keys = key
             ActionChains(self.browser.driver).key_down(modifier).send_keys(*keys).key_up(modifier).perform()
         else:
@@ -110,6 +153,34 @@ class LongTextTest(BrowserTest):
         self.browser.wait(lambda: self.shown()['same'] and self.shown()['selection'] == [0, 0],
                           message='the cut did not take the whole selection')
 
+    def a11_at_its_end(self):
+        """a11 scrolled to its end, without the focus and so without a
+        blinking caret."""
+        self.browser.keys(Keys.END, Keys.TAB)
+        self.browser.wait(lambda: self.browser.js('return solve3.solve3Shown().focus') not in ('a11', None),
+                          message='Tab left the focus in a11')
+        left, top, width, height = LAYOUT['a11']
+        return self.browser.picture().crop((left, top, left + width, top + height))
+
+    def test_an_edited_text_shows_as_the_same_text_pasted_whole(self):
+        for case, before, keys, text in EDITS:
+            with self.subTest(case):
+                self.browser.js('window.before = arguments[0]', before)
+                self.paste('window.before', len(before))
+                for key in keys:
+                    self.press(key)
+                length = len(before) + 2 if text is None else len(text)
+                self.browser.wait(lambda: self.browser.js('return solve3.solve3Shown().controls.a11.length') == length,
+                                  message='the edit did not arrive')
+                if text is None:
+                    text = self.browser.texts('a11')[0]
+                    self.assertNotEqual(text[-2:], 'VA')
+                else:
+                    self.assertEqual(self.browser.texts('a11'), [text])
+                edited = self.a11_at_its_end()
+                self.browser.js('window.edited = arguments[0]', text)
+                self.paste('window.edited', len(text))
+                self.assertEqual(list(edited.getdata()), list(self.a11_at_its_end().getdata()))
 
 if __name__ == '__main__':
     unittest.main(verbosity=2)
