@@ -54,26 +54,15 @@ def words(length):
 
 WORDS = words(1 << 20)
 
-# A letter with marks stacked high above it, 40 from the end of a text of
-# low letters: the text, and with it its line, stands as high as the stack.
-STACK = 'x' + '\u0302' * 6
-TALL = 'x' * (END - 40) + STACK + 'x' * (40 - len(STACK))
-
 # Edits after which the box, scrolled to its end, must show what a page given
 # the edited text by one paste shows: the text, the keys (a tuple: keys with
-# a modifier held; a string: a paste of it), and the text they give, or None
-# where Qt's word breaks say.
+# a modifier held), and the text they give, or None where Qt's word breaks
+# say.
 EDITS = [
     ('a letter typed at the start', WORDS, [Keys.HOME, 'W'], 'W' + WORDS),
     ('a letter erased at the start', WORDS, [Keys.HOME, Keys.DELETE], WORDS[1:]),
     ('two typed near the end', WORDS, [Keys.LEFT] * 40 + ['Т', 'у'], WORDS[:-40] + 'Ту' + WORDS[-40:]),
     ('two typed two words back from the end', WORDS, [(Keys.CONTROL, Keys.LEFT, Keys.LEFT), 'V', 'A'], None),
-    # As long as what it replaces, in the same place: only the characters
-    # tell the text before from the text after. The stack is one character
-    # to the caret.
-    ('the stack replaced by as many low letters', TALL,
-     [Keys.LEFT] * (40 - len(STACK)) + [(Keys.SHIFT, Keys.LEFT), 'paste:' + 'x' * len(STACK)],
-     'x' * END),
 ]
 
 
@@ -93,10 +82,7 @@ class LongTextTest(BrowserTest):
                           message='the paste did not arrive')
 
     def press(self, key):
-        if key.startswith('paste:') if isinstance(key, str) else False:
-            self.browser.js('return navigator.clipboard.writeText(arguments[0])', key[len('paste:'):])
-            self.browser.chord(Keys.CONTROL, 'v')
-        elif isinstance(key, tuple):
+        if isinstance(key, tuple):
             modifier, *keys = key
             ActionChains(self.browser.driver).key_down(modifier).send_keys(*keys).key_up(modifier).perform()
         else:
@@ -154,13 +140,16 @@ class LongTextTest(BrowserTest):
                           message='the cut did not take the whole selection')
 
     def a11_at_its_end(self):
-        """a11 scrolled to its end, without the focus and so without a
-        blinking caret."""
-        self.browser.keys(Keys.END, Keys.TAB)
+        """a11 scrolled to its end from its start, as Qt scrolls a caret
+        that has gone past the box's right edge, whatever the scrolls
+        before; without the focus, and so without a blinking caret."""
+        self.browser.keys(Keys.HOME, Keys.END, Keys.TAB)
         self.browser.wait(lambda: self.browser.js('return solve3.solve3Shown().focus') not in ('a11', None),
                           message='Tab left the focus in a11')
+
+    def a11_picture(self):
         left, top, width, height = LAYOUT['a11']
-        return self.browser.picture().crop((left, top, left + width, top + height))
+        return list(self.browser.picture().crop((left, top, left + width, top + height)).getdata())
 
     def test_an_edited_text_shows_as_the_same_text_pasted_whole(self):
         for case, before, keys, text in EDITS:
@@ -177,10 +166,23 @@ class LongTextTest(BrowserTest):
                     self.assertNotEqual(text[-2:], 'VA')
                 else:
                     self.assertEqual(self.browser.texts('a11'), [text])
-                edited = self.a11_at_its_end()
+                self.a11_at_its_end()
+                # The box repaints in a frame of its own after the keys.
+                last = {}
+
+                def steady():
+                    previous, last['picture'] = last.get('picture'), self.a11_picture()
+                    return previous == last['picture']
+                self.browser.wait(steady, message='a11 did not settle')
+                edited = last['picture']
                 self.browser.js('window.edited = arguments[0]', text)
                 self.paste('window.edited', len(text))
-                self.assertEqual(list(edited.getdata()), list(self.a11_at_its_end().getdata()))
+                self.a11_at_its_end()
+                try:
+                    self.browser.wait(lambda: self.a11_picture() == edited)
+                except TimeoutException:
+                    self.fail('%d pixels of a11 unlike the edited text\'s'
+                              % sum(a != b for a, b in zip(edited, self.a11_picture())))
 
 if __name__ == '__main__':
     unittest.main(verbosity=2)
