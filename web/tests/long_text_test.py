@@ -58,11 +58,19 @@ WORDS = words(1 << 20)
 # the edited text by one paste shows: the text, the keys (a tuple: keys with
 # a modifier held), and the text they give, or None where Qt's word breaks
 # say.
+# Wide letters at the end of a text of narrow ones, shown with the box
+# scrolled to its end and laid out by their widths.
+WIDE = 'x' * (END - 7) + 'W' * 7
+
 EDITS = [
     ('a letter typed at the start', WORDS, [Keys.HOME, 'W'], 'W' + WORDS),
     ('a letter erased at the start', WORDS, [Keys.HOME, Keys.DELETE], WORDS[1:]),
     ('two typed near the end', WORDS, [Keys.LEFT] * 40 + ['Т', 'у'], WORDS[:-40] + 'Ту' + WORDS[-40:]),
     ('two typed two words back from the end', WORDS, [(Keys.CONTROL, Keys.LEFT, Keys.LEFT), 'V', 'A'], None),
+    # As long as what it replaces, in the same place: only the characters
+    # tell the text before from the text after.
+    ('a wide letter replaced by a narrow one', WIDE, [Keys.LEFT] * 3 + [(Keys.SHIFT, Keys.LEFT), 'i'],
+     WIDE[:-4] + 'i' + WIDE[-3:]),
 ]
 
 
@@ -139,11 +147,17 @@ class LongTextTest(BrowserTest):
         self.browser.wait(lambda: self.shown()['same'] and self.shown()['selection'] == [0, 0],
                           message='the cut did not take the whole selection')
 
-    def a11_at_its_end(self):
+    def a11_at_its_end(self, length):
         """a11 scrolled to its end from its start, as Qt scrolls a caret
         that has gone past the box's right edge, whatever the scrolls
-        before; without the focus, and so without a blinking caret."""
-        self.browser.keys(Keys.HOME, Keys.END, Keys.TAB)
+        before; without the focus, and so without a blinking caret. Qt
+        scrolls where it paints, so each key waits for a frame."""
+        for key, caret in ((Keys.HOME, 0), (Keys.END, length)):
+            self.browser.keys(key)
+            self.browser.wait(lambda: self.browser.js('return solve3.solve3Shown().selection') == [caret, caret],
+                              message='the caret did not reach %d' % caret)
+            self.browser.js('return new Promise((done) => requestAnimationFrame(() => requestAnimationFrame(done)))')
+        self.browser.keys(Keys.TAB)
         self.browser.wait(lambda: self.browser.js('return solve3.solve3Shown().focus') not in ('a11', None),
                           message='Tab left the focus in a11')
 
@@ -166,7 +180,7 @@ class LongTextTest(BrowserTest):
                     self.assertNotEqual(text[-2:], 'VA')
                 else:
                     self.assertEqual(self.browser.texts('a11'), [text])
-                self.a11_at_its_end()
+                self.a11_at_its_end(len(text))
                 # The box repaints in a frame of its own after the keys.
                 last = {}
 
@@ -177,7 +191,7 @@ class LongTextTest(BrowserTest):
                 edited = last['picture']
                 self.browser.js('window.edited = arguments[0]', text)
                 self.paste('window.edited', len(text))
-                self.a11_at_its_end()
+                self.a11_at_its_end(len(text))
                 try:
                     self.browser.wait(lambda: self.a11_picture() == edited)
                 except TimeoutException:
