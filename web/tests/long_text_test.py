@@ -197,6 +197,33 @@ class LongTextTest(BrowserTest):
                 except TimeoutException:
                     self.fail('%d pixels of a11 unlike the edited text\'s'
                               % sum(a != b for a, b in zip(edited, self.a11_picture())))
+    def caret(self):
+        return self.browser.js('return solve3.solve3Shown().selection')[1]
+
+    def test_word_moves_after_an_edit_go_where_they_go_in_the_text_pasted_whole(self):
+        """The characters' attributes that Ctrl+Left reads the words by, at
+        the text's end, taken from the text before an edit at its start."""
+        self.browser.js('window.words = arguments[0]', WORDS)
+        for case, keys, text in [('a letter typed at the start', [Keys.HOME, 'W'], 'W' + WORDS),
+                                 ('a letter erased at the start', [Keys.HOME, Keys.DELETE], WORDS[1:])]:
+            with self.subTest(case):
+                carets = []
+                for edits in (keys, []):
+                    self.browser.js('window.before = arguments[0]', text if not edits else WORDS)
+                    self.paste('window.before', len(text) if not edits else len(WORDS))
+                    for key in edits:
+                        self.press(key)
+                    self.browser.wait(lambda: self.browser.js('return solve3.solve3Shown().controls.a11.length')
+                                      == len(text), message='the edit did not arrive')
+                    self.browser.keys(Keys.END)
+                    self.browser.wait(lambda: self.caret() == len(text), message='End did not reach the end')
+                    for _ in range(3):
+                        before = self.caret()
+                        self.press((Keys.CONTROL, Keys.LEFT))
+                        self.browser.wait(lambda: self.caret() < before, message='Ctrl+Left did not move')
+                    carets.append(self.caret())
+                self.assertEqual(carets[0], carets[1])
+
 
 if __name__ == '__main__':
     unittest.main(verbosity=2)
