@@ -202,7 +202,8 @@ class LongTextTest(BrowserTest):
 
     def test_word_moves_after_an_edit_go_where_they_go_in_the_text_pasted_whole(self):
         """The characters' attributes that Ctrl+Left reads the words by, at
-        the text's end, taken from the text before an edit at its start."""
+        the text's end, taken from the text before an edit at its start:
+        each of five stops."""
         self.browser.js('window.words = arguments[0]', WORDS)
         for case, keys, text in [('a letter typed at the start', [Keys.HOME, 'W'], 'W' + WORDS),
                                  ('a letter erased at the start', [Keys.HOME, Keys.DELETE], WORDS[1:])]:
@@ -217,11 +218,13 @@ class LongTextTest(BrowserTest):
                                       == len(text), message='the edit did not arrive')
                     self.browser.keys(Keys.END)
                     self.browser.wait(lambda: self.caret() == len(text), message='End did not reach the end')
-                    for _ in range(3):
+                    stops = []
+                    for _ in range(5):
                         before = self.caret()
                         self.press((Keys.CONTROL, Keys.LEFT))
                         self.browser.wait(lambda: self.caret() < before, message='Ctrl+Left did not move')
-                    carets.append(self.caret())
+                        stops.append(self.caret())
+                    carets.append(stops)
                 self.assertEqual(carets[0], carets[1])
 
 
