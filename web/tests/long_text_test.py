@@ -54,14 +54,14 @@ def words(length):
 
 WORDS = words(1 << 20)
 
-# Edits after which the box, scrolled to its end, must show what a page given
-# the edited text by one paste shows: the text, the keys (a tuple: keys with
-# a modifier held), and the text they give, or None where Qt's word breaks
-# say.
 # Wide letters at the end of a text of narrow ones, shown with the box
 # scrolled to its end and laid out by their widths.
 WIDE = 'x' * (END - 7) + 'W' * 7
 
+# Edits after which the box, scrolled to its end, must show what a page given
+# the edited text by one paste shows: the text, the keys (a tuple: keys with
+# a modifier held), and the text they give, or None where Qt's word breaks
+# say.
 EDITS = [
     ('a letter typed at the start', WORDS, [Keys.HOME, 'W'], 'W' + WORDS),
     ('a letter erased at the start', WORDS, [Keys.HOME, Keys.DELETE], WORDS[1:]),
@@ -82,12 +82,22 @@ class LongTextTest(BrowserTest):
                          permissions=['clipboardReadWrite', 'clipboardSanitizedWrite'])
         self.browser.js('window.longText = arguments[0]', TEXT)
 
-    def paste(self, text='window.longText', length=END):
-        self.browser.js('return navigator.clipboard.writeText(%s)' % text)
+    def a11_length(self):
+        return self.browser.js('return solve3.solve3Shown().controls.a11.length')
+
+    def caret(self):
+        return self.browser.js('return solve3.solve3Shown().selection')[1]
+
+    def paste(self, text=None):
+        """text, or the digits the page holds already, pasted over a11."""
+        if text is None:
+            self.browser.js('return navigator.clipboard.writeText(window.longText)')
+        else:
+            self.browser.js('return navigator.clipboard.writeText(arguments[0])', text)
+        length = END if text is None else len(text)
         self.browser.fill('a11', '')
         self.browser.chord(Keys.CONTROL, 'v')
-        self.browser.wait(lambda: self.browser.js('return solve3.solve3Shown().controls.a11.length') == length,
-                          message='the paste did not arrive')
+        self.browser.wait(lambda: self.a11_length() == length, message='the paste did not arrive')
 
     def press(self, key):
         if isinstance(key, tuple):
@@ -154,8 +164,7 @@ class LongTextTest(BrowserTest):
         scrolls where it paints, so each key waits for a frame."""
         for key, caret in ((Keys.HOME, 0), (Keys.END, length)):
             self.browser.keys(key)
-            self.browser.wait(lambda: self.browser.js('return solve3.solve3Shown().selection') == [caret, caret],
-                              message='the caret did not reach %d' % caret)
+            self.browser.wait(lambda: self.caret() == caret, message='the caret did not reach %d' % caret)
             self.browser.js('return new Promise((done) => requestAnimationFrame(() => requestAnimationFrame(done)))')
         self.browser.keys(Keys.TAB)
         self.browser.wait(lambda: self.browser.js('return solve3.solve3Shown().focus') not in ('a11', None),
@@ -168,13 +177,11 @@ class LongTextTest(BrowserTest):
     def test_an_edited_text_shows_as_the_same_text_pasted_whole(self):
         for case, before, keys, text in EDITS:
             with self.subTest(case):
-                self.browser.js('window.before = arguments[0]', before)
-                self.paste('window.before', len(before))
+                self.paste(before)
                 for key in keys:
                     self.press(key)
                 length = len(before) + 2 if text is None else len(text)
-                self.browser.wait(lambda: self.browser.js('return solve3.solve3Shown().controls.a11.length') == length,
-                                  message='the edit did not arrive')
+                self.browser.wait(lambda: self.a11_length() == length, message='the edit did not arrive')
                 if text is None:
                     text = self.browser.texts('a11')[0]
                     self.assertNotEqual(text[-2:], 'VA')
@@ -189,33 +196,27 @@ class LongTextTest(BrowserTest):
                     return previous == last['picture']
                 self.browser.wait(steady, message='a11 did not settle')
                 edited = last['picture']
-                self.browser.js('window.edited = arguments[0]', text)
-                self.paste('window.edited', len(text))
+                self.paste(text)
                 self.a11_at_its_end(len(text))
                 try:
                     self.browser.wait(lambda: self.a11_picture() == edited)
                 except TimeoutException:
                     self.fail('%d pixels of a11 unlike the edited text\'s'
                               % sum(a != b for a, b in zip(edited, self.a11_picture())))
-    def caret(self):
-        return self.browser.js('return solve3.solve3Shown().selection')[1]
 
     def test_word_moves_after_an_edit_go_where_they_go_in_the_text_pasted_whole(self):
         """The characters' attributes that Ctrl+Left reads the words by, at
         the text's end, taken from the text before an edit at its start:
         each of five stops."""
-        self.browser.js('window.words = arguments[0]', WORDS)
         for case, keys, text in [('a letter typed at the start', [Keys.HOME, 'W'], 'W' + WORDS),
                                  ('a letter erased at the start', [Keys.HOME, Keys.DELETE], WORDS[1:])]:
             with self.subTest(case):
                 carets = []
-                for edits in (keys, []):
-                    self.browser.js('window.before = arguments[0]', text if not edits else WORDS)
-                    self.paste('window.before', len(text) if not edits else len(WORDS))
+                for before, edits in ((WORDS, keys), (text, [])):
+                    self.paste(before)
                     for key in edits:
                         self.press(key)
-                    self.browser.wait(lambda: self.browser.js('return solve3.solve3Shown().controls.a11.length')
-                                      == len(text), message='the edit did not arrive')
+                    self.browser.wait(lambda: self.a11_length() == len(text), message='the edit did not arrive')
                     self.browser.keys(Keys.END)
                     self.browser.wait(lambda: self.caret() == len(text), message='End did not reach the end')
                     stops = []
