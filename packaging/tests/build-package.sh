@@ -1,16 +1,15 @@
 #!/bin/sh
-# Packs the build afresh into OUT_DIR, for the tests that check the package.
-#   build-package.sh BUILD_DIR OUT_DIR
+# Builds the Debian packages afresh into OUT_DIR, as `make package` does
+# (through dpkg-buildpackage, from a copy of the tree), for the tests that
+# check them; the build's own output goes to OUT_DIR/build.log.
+#   build-package.sh OUT_DIR
 set -eu
-build=$1
-out=$2
+here=$(cd "$(dirname "$0")" && pwd)
+out=$1
 rm -rf "$out"
 mkdir -p "$out"
-# As `make package` does: CPack gives the .deb's own members the modes the
-# umask leaves its files.
-umask 022
-cpack --config "$build/CPackConfig.cmake" -B "$out" >"$out/cpack.log" 2>&1 \
-  || { cat "$out/cpack.log" >&2; echo "FAIL: cpack did not build the package" >&2; exit 1; }
-set -- "$out"/*.deb
-[ $# -eq 1 ] && [ -f "$1" ] || { echo "FAIL: cpack left no single .deb in $out" >&2; exit 1; }
+sh "$here/../build-deb.sh" "$out/work" "$out" >"$out/build.log" 2>&1 \
+  || { tail -n 40 "$out/build.log" >&2; echo "FAIL: the package did not build; its log is $out/build.log" >&2; exit 1; }
+set -- "$out"/solve3_*.deb
+[ $# -eq 1 ] && [ -f "$1" ] || { echo "FAIL: the build left no single solve3 .deb in $out" >&2; exit 1; }
 echo "built $(basename "$1")"

@@ -11,7 +11,7 @@
 # only on arm64.
 #   hardening.sh PACKAGE_DIR
 set -eu
-set -- "$1"/*.deb
+set -- "$1"/solve3_*.deb
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 dpkg-deb -x "$1" "$work"

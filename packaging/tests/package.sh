@@ -3,7 +3,7 @@
 # holds what a system install puts in place, and starts the unpacked program.
 #   package.sh PACKAGE_DIR APP_ID
 set -eu
-deb=$(ls "$1"/*.deb)
+deb=$(ls "$1"/solve3_*.deb)
 id=$2
 here=$(cd "$(dirname "$0")" && pwd)
 work=$(mktemp -d)
