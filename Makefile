@@ -1,5 +1,8 @@
 # The two commands of the README, and the rest of the project's chores.
-# Each installs the Debian packages it needs, configures and builds first.
+# `make run` and `make test` install the Debian packages they need first
+# (tools/deps.sh, through apt-get), then configure and build; every other goal
+# installs nothing: it checks for what it needs and names the command that
+# installs what is missing (`make deps`, or tools/deps.sh with its groups).
 
 BUILD_TYPE ?= RelWithDebInfo
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
@@ -20,41 +23,72 @@ endif
 
 CMAKE_FLAGS = -DCMAKE_BUILD_TYPE=$(BUILD_TYPE) $(SANITIZE_FLAGS)
 
+# The native builds take the compiler and linker flags Debian's packages are
+# built with, from dpkg-buildflags with every hardening feature the release
+# turns on, as debian/rules does: the tests and benchmarks run the program as
+# it ships. They are read in the recipe, once dpkg-dev is there. A sanitized
+# build leaves out _FORTIFY_SOURCE, whose checked copies of the C functions
+# AddressSanitizer's interceptors do not see; a build without optimization
+# (noopt) leaves it out by itself, as glibc would only warn that it does
+# nothing there.
+ifeq ($(SANITIZE),1)
+DEB_FLAGS = DEB_BUILD_MAINT_OPTIONS=hardening=+all,-fortify dpkg-buildflags
+else ifeq ($(BUILD_TYPE),Debug)
+DEB_FLAGS = DEB_BUILD_MAINT_OPTIONS=hardening=+all DEB_BUILD_OPTIONS=noopt dpkg-buildflags
+else
+DEB_FLAGS = DEB_BUILD_MAINT_OPTIONS=hardening=+all dpkg-buildflags
+endif
+NATIVE_FLAGS = "-DCMAKE_CXX_FLAGS=$$($(DEB_FLAGS) --get CXXFLAGS) $$($(DEB_FLAGS) --get CPPFLAGS)" \
+  "-DCMAKE_EXE_LINKER_FLAGS=$$($(DEB_FLAGS) --get LDFLAGS)"
+
+CHECK = @sh tools/deps.sh --check
+INSTALL = @sh tools/deps.sh
+
+define configure-and-build
+	cmake -S . -B $(BUILD_DIR) $(CMAKE_FLAGS) $(NATIVE_FLAGS)
+	cmake --build $(BUILD_DIR) -j $(JOBS)
+endef
+
 .PHONY: all deps run test bench soak build fuzz package reproducible windows test-windows web serve-web test-web bench-web test-debian13 test-uia
 
 all: build
 
+# What `make run` and `make test` install first.
 deps:
-	@sh tools/deps.sh build app test
+	$(INSTALL) build app test screen-reader
 
-build: deps
-	cmake -S . -B $(BUILD_DIR) $(CMAKE_FLAGS)
-	cmake --build $(BUILD_DIR) -j $(JOBS)
+build:
+	$(CHECK) build app
+	$(configure-and-build)
 
-run: build
+run:
+	$(INSTALL) build app
+	$(configure-and-build)
 	$(BUILD_DIR)/app/solve3
 
-test: build
-	@sh tools/deps.sh screen-reader
+test:
+	$(INSTALL) build app test screen-reader
+	$(configure-and-build)
 	ctest --test-dir $(BUILD_DIR) --output-on-failure -j $(JOBS)
 
-# A Debian package of the program, in $(BUILD_DIR)/packages. CPack gives the
-# .deb's own members the modes the umask leaves its files; 022 is dpkg-deb's.
-package: build
-	@sh tools/deps.sh package
-	cd $(BUILD_DIR) && umask 022 && cpack -B packages
+# The Debian packages of debian/ for this machine's release, solve3 and
+# solve3-dbgsym, built by dpkg-buildpackage from a copy of the tree in
+# $(BUILD_DIR)/deb, in $(BUILD_DIR)/packages (see packaging/build-deb.sh).
+package:
+	$(CHECK) package
+	sh packaging/build-deb.sh $(BUILD_DIR)/deb $(BUILD_DIR)/packages $(JOBS)
 
 # Two `make package` and `make windows` runs from fresh clones of HEAD in two
 # temporary folders must give the same bytes: the .deb, the zip, the installer.
 # REPRODUCIBLE_GOALS=package checks the .deb alone.
 REPRODUCIBLE_GOALS ?= package windows
 reproducible:
-	@sh tools/deps.sh reproducible
+	$(CHECK) reproducible package
 	sh packaging/reproducible.sh $(JOBS) $(REPRODUCIBLE_GOALS)
 
-bench: deps
-	@sh tools/deps.sh bench
-	cmake -S . -B build-bench -DCMAKE_BUILD_TYPE=Release -DSOLVE3_BUILD_BENCH=ON
+bench:
+	$(CHECK) build app bench
+	cmake -S . -B build-bench -DCMAKE_BUILD_TYPE=Release -DSOLVE3_BUILD_BENCH=ON $(NATIVE_FLAGS)
 	cmake --build build-bench -j $(JOBS)
 	sh bench/ratios.sh build-bench/bench/solver_bench
 	sh bench/startup/startup.sh build-bench
@@ -63,9 +97,9 @@ bench: deps
 
 # 100 000 solves through the solve button in one process; with SANITIZE=1,
 # LeakSanitizer checks what is left at the end.
-soak: deps
-	@sh tools/deps.sh bench
-	cmake -S . -B $(BUILD_DIR)-soak $(CMAKE_FLAGS) -DSOLVE3_BUILD_BENCH=ON -DBUILD_TESTING=OFF
+soak:
+	$(CHECK) build app bench
+	cmake -S . -B $(BUILD_DIR)-soak $(CMAKE_FLAGS) $(NATIVE_FLAGS) -DSOLVE3_BUILD_BENCH=ON -DBUILD_TESTING=OFF
 	cmake --build $(BUILD_DIR)-soak -j $(JOBS) --target soak_bench
 	QT_QPA_PLATFORM=offscreen $(BUILD_DIR)-soak/bench/soak/soak_bench
 
@@ -75,7 +109,7 @@ FUZZ_TARGETS = StrToIntFuzz FloatToStrFuzz SolveByCramerFuzz
 FUZZ_SECONDS ?= 60
 
 fuzz:
-	@sh tools/deps.sh build fuzz
+	$(CHECK) build fuzz
 	cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++ \
 	  -DSOLVE3_BUILD_FUZZ=ON -DSOLVE3_BUILD_APP=OFF -DBUILD_TESTING=OFF
 	cmake --build build-fuzz -j $(JOBS)
@@ -101,8 +135,8 @@ WINDOWS_BUILD_DIR ?= build-windows
 # the Qt it first found: a folder configured against another Qt (a patch or
 # an option changed, say) starts afresh.
 windows:
-	@sh tools/deps.sh build app windows
-	cmake -S . -B $(BUILD_DIR) $(CMAKE_FLAGS)
+	$(CHECK) build app windows
+	cmake -S . -B $(BUILD_DIR) $(CMAKE_FLAGS) $(NATIVE_FLAGS)
 	cmake --build $(BUILD_DIR) --target icon_from_xpm
 	qt=$$(sh tools/build-qt-windows.sh) && \
 	if [ -f $(WINDOWS_BUILD_DIR)/CMakeCache.txt ] && \
@@ -121,7 +155,7 @@ windows:
 # Every test of the Windows build, under Wine in a private prefix and a
 # private X server.
 test-windows: windows
-	@sh tools/deps.sh wine
+	$(CHECK) wine
 	sh tools/with-wine.sh ctest --test-dir $(WINDOWS_BUILD_DIR) --output-on-failure -j $(JOBS)
 
 # The program for the browser: a static site in $(WEB_BUILD_DIR)/site and its
@@ -136,7 +170,7 @@ web test-web bench-web: export NODE_PATH = /usr/share/nodejs
 # CMake reads the toolchain file only when it first configures a folder: a
 # folder configured against another Qt (the options changed, say) starts afresh.
 web:
-	@sh tools/deps.sh build web
+	$(CHECK) build web
 	npm ci --prefix web/closure --no-audit --no-fund --ignore-scripts
 	qt=$$(sh tools/build-qt-wasm.sh) && \
 	if [ -f $(WEB_BUILD_DIR)/CMakeCache.txt ] && \
@@ -158,7 +192,7 @@ serve-web: web
 # start picture against the Linux program's; axe-core, which the browser tests
 # run on the page, from the npm registry as web/tests/axe pins it.
 test-web: web build
-	@sh tools/deps.sh screen-reader
+	$(CHECK) screen-reader
 	npm ci --prefix web/tests/axe --no-audit --no-fund --ignore-scripts
 	ctest --test-dir $(WEB_BUILD_DIR) --output-on-failure -j $(JOBS)
 
@@ -174,12 +208,12 @@ bench-web: web
 # clone; the package is installed there and started from its menu entry, and
 # left in build-trixie/packages. Needs root.
 test-debian13:
-	@sh tools/deps.sh chroot
+	$(CHECK) chroot
 	sh tools/test-debian.sh trixie $(JOBS)
 
 # The Windows program read through UI Automation from outside its process,
 # from the Windows build's zip, under Debian 13's Wine (which has a UI
 # Automation client) in test-debian13's chroot. Needs root.
 test-uia: windows
-	@sh tools/deps.sh chroot
+	$(CHECK) chroot
 	sh tools/test-uia.sh $(WINDOWS_BUILD_DIR)

@@ -1,5 +1,5 @@
 #!/bin/sh
-# Builds the packages twice, the Debian package with `make package` and the
+# Builds the packages twice, the Debian packages with `make package` and the
 # Windows zip and installer with `make windows`, each time from a fresh clone
 # of HEAD in a temporary folder of its own, and fails unless each package is
 # the same bytes both times; on a difference, diffoscope shows where they
@@ -44,7 +44,7 @@ build() {
     (umask "$2" && TZ=$3 make -C "$1" "$goal" JOBS="$jobs") >"$1.$goal.log" 2>&1 \
       || { tail -n 40 "$1.$goal.log" >&2; fail "make $goal failed in $1; its log is above"; }
     case "$goal" in
-      package) one "$1/build/packages" '*.deb' ;;
+      package) one "$1/build/packages" 'solve3_*.deb'; one "$1/build/packages" 'solve3-dbgsym_*.deb' ;;
       windows) one "$1/build-windows/packages" '*.zip'; one "$1/build-windows/packages" '*.exe' ;;
       *) fail "no package to compare from make $goal" ;;
     esac

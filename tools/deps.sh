@@ -1,7 +1,18 @@
 #!/bin/sh
-# Installs the Debian packages that a make goal needs and that are missing.
-# Usage: tools/deps.sh GROUP...   (groups: build app test screen-reader bench fuzz package reproducible windows wine web docs chroot)
+# Installs the Debian packages that a make goal needs and that are missing;
+# with --check, only says which are missing and how to install them, and
+# fails if any are. `make run` and `make test` install; the other goals check.
+# The group build is the Build-Depends of debian/control, which
+# `apt-get build-dep` installs; the others are lists of packages.
+# Usage: tools/deps.sh [--check] GROUP...   (groups: build app test screen-reader bench fuzz package reproducible windows wine web docs chroot)
 set -eu
+repo=$(cd "$(dirname "$0")/.." && pwd)
+check=
+if [ "${1:-}" = --check ]; then
+  check=1
+  shift
+fi
+groups=$*
 
 # The sanitizer and fuzzer run-times of the release's own clang, whose
 # version is the release's: 14 on Debian 12, 19 on Debian 13; elsewhere the
@@ -29,16 +40,18 @@ qt_styles() {
 }
 
 packages=""
+build_deps=
 for group in "$@"; do
   case "$group" in
-    build)   packages="$packages cmake make g++ pkg-config" ;;
-    app)     packages="$packages qt6-base-dev qt6-base-private-dev libgl-dev libxcb1-dev fonts-liberation fonts-urw-base35" ;;
+    build)   build_deps=1 ;;
+    # The faces the window's fonts are mapped to, that the tests draw in.
+    app)     packages="$packages fonts-liberation fonts-urw-base35" ;;
     test)    packages="$packages googletest libgtest-dev libgmock-dev desktop-file-utils appstream dpkg-dev file xvfb x11-utils xauth locales xdotool lintian devscripts groff-base mandoc git $(qt_styles)" ;;
     screen-reader) packages="$packages orca speech-dispatcher speech-dispatcher-audio-plugins speech-dispatcher-espeak-ng espeak-ng python3-speechd python3-pyatspi gir1.2-atspi-2.0 gir1.2-gtk-3.0 gir1.2-wnck-3.0 at-spi2-core dbus-daemon dbus-bin openbox xdotool x11-utils xvfb locales util-linux" ;;
     bench)   packages="$packages libbenchmark-dev xvfb x11-utils libx11-dev python3" ;;
     # llvm: the symbolizer that names the functions and lines of a fault's stack.
     fuzz)    packages="$packages clang $(clang_runtime) llvm" ;;
-    package) packages="$packages dpkg-dev file git" ;;
+    package) build_deps=1; packages="$packages file git" ;;
     reproducible) packages="$packages git diffoscope-minimal" ;;
     windows) packages="$packages g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix qt6-base-dev-tools ninja-build dpkg-dev nsis zip" ;;
     wine)    packages="$packages wine wine64 fonts-wine xvfb x11-utils python3 python3-pefile unzip locales" ;;
@@ -64,17 +77,33 @@ missing_packages() {
     esac
   done
 }
+# dpkg-checkbuilddeps (dpkg-dev's, which the Build-Depends bring with
+# build-essential) says whether the Build-Depends and build-essential are in.
+build_deps_missing() {
+  [ -n "$build_deps" ] || return 1
+  command -v dpkg-checkbuilddeps >/dev/null 2>&1 || return 0
+  ! (cd "$repo" && dpkg-checkbuilddeps >/dev/null 2>&1)
+}
 missing=$(missing_packages)
-[ -z "$missing" ] && exit 0
+build_deps_missing || build_deps=
+[ -z "$missing" ] && [ -z "$build_deps" ] && exit 0
+
+if [ -n "$check" ]; then
+  [ -z "$build_deps" ] || echo "Missing: the Build-Depends of debian/control (apt-get build-dep $repo/)" >&2
+  [ -z "$missing" ] || echo "Missing packages:$missing" >&2
+  echo "Install them with: sh tools/deps.sh $groups   (as root, or through sudo)" >&2
+  exit 1
+fi
 
 if [ "$(id -u)" -eq 0 ]; then
   run=""
 elif command -v sudo >/dev/null 2>&1; then
   run="sudo"
 else
-  echo "Missing packages:$missing" >&2
   echo "Install them as root with:" >&2
-  echo "  apt-get update && apt-get install -y --no-install-recommends$missing" >&2
+  echo "  apt-get update" >&2
+  [ -z "$build_deps" ] || echo "  apt-get build-dep -y --no-install-recommends $repo/" >&2
+  [ -z "$missing" ] || echo "  apt-get install -y --no-install-recommends$missing" >&2
   exit 1
 fi
 # Two goals run side by side may both install: the second waits for the
@@ -98,9 +127,17 @@ if ! flock -n 9; then
 fi
 # What that run installed is no longer missing.
 missing=$(missing_packages)
-[ -z "$missing" ] && exit 0
-echo "Installing:$missing"
+build_deps_missing || build_deps=
+[ -z "$missing" ] && [ -z "$build_deps" ] && exit 0
 # Another user of apt (an unattended upgrade, say) may hold dpkg's lock.
 wait_for_dpkg="-o DPkg::Lock::Timeout=600"
 $run apt-get $wait_for_dpkg update 9<&-
+if [ -n "$build_deps" ]; then
+  echo "Installing the Build-Depends of debian/control"
+  DEBIAN_FRONTEND=noninteractive $run apt-get $wait_for_dpkg build-dep -y --no-install-recommends "$repo/" 9<&-
+  # They may have brought some of the others.
+  missing=$(missing_packages)
+fi
+[ -z "$missing" ] && exit 0
+echo "Installing:$missing"
 DEBIAN_FRONTEND=noninteractive $run apt-get $wait_for_dpkg install -y --no-install-recommends $missing 9<&-

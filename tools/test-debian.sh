@@ -37,8 +37,9 @@ in_chroot sh -euc '
   cd /build/solve3
   make test JOBS=$JOBS
   make package JOBS=$JOBS
+  sh tools/deps.sh reproducible
   make reproducible REPRODUCIBLE_GOALS=package JOBS=$JOBS
-  set -- build/packages/*.deb
+  set -- build/packages/solve3_*.deb
   echo "== installing $(basename "$1")"
   DEBIAN_FRONTEND=noninteractive apt-get -q -y -o Dpkg::Use-Pty=0 install "./$1"
   # As a desktop starts it: the menu entry names the command, found on PATH.
@@ -53,4 +54,4 @@ in_chroot sh -euc '
 mkdir -p "$repo/build-$suite/packages"
 rm -f "$repo/build-$suite/packages"/*.deb
 cp "$clone"/build/packages/*.deb "$repo/build-$suite/packages/"
-echo "Debian $suite: make test, make package and its reproducible check pass; $(basename "$clone"/build/packages/*.deb) installs, starts from its menu entry and is removed"
+echo "Debian $suite: make test, make package and its reproducible check pass; $(basename "$clone"/build/packages/solve3_*.deb) installs, starts from its menu entry and is removed"
