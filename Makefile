@@ -87,7 +87,7 @@ reproducible:
 	sh packaging/reproducible.sh $(JOBS) $(REPRODUCIBLE_GOALS)
 
 bench:
-	$(CHECK) build app bench
+	$(CHECK) build app test bench
 	cmake -S . -B build-bench -DCMAKE_BUILD_TYPE=Release -DSOLVE3_BUILD_BENCH=ON $(NATIVE_FLAGS)
 	cmake --build build-bench -j $(JOBS)
 	sh bench/ratios.sh build-bench/bench/solver_bench
