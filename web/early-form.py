@@ -16,10 +16,7 @@ import json
 import os
 import sys
 
-here = os.path.dirname(os.path.abspath(__file__))
-sys.path.insert(0, os.path.join(here, 'tests'))
-os.environ['SOLVE3_SITE'] = os.path.abspath(sys.argv[1])
-import browser  # noqa: E402
+import chromium
 
 RATIOS = (1, 2, 3)
 PLACEHOLDER = '<!-- the early form -->'
@@ -44,19 +41,19 @@ def settled_picture(chrome):
 
 
 def tab_order(chrome):
-    order = [chrome.js('return solve3.solve3State().focus')]
+    order = [chrome.shown()['focus']]
     while True:
         chrome.js('solve3.solve3Tab(false)')
-        focus = chrome.js('return solve3.solve3State().focus')
+        focus = chrome.shown()['focus']
         if focus in order:
             return order
         order.append(focus)
 
 
 def main():
-    site = os.environ['SOLVE3_SITE']
+    site = os.path.abspath(sys.argv[1])
     os.makedirs(os.path.join(site, 'early'), exist_ok=True)
-    chrome = browser.Browser('ru-RU')
+    chrome = chromium.Browser(site, 'ru-RU')
     try:
         # Each ratio's picture from a first visit, not one the site's
         # service worker (of the build before) serves.
@@ -73,10 +70,11 @@ def main():
                          method=6, exact=True)
             if form is None:
                 # A control's read-only flag comes as a BigInt, which JSON
-                # does not carry. The state tells only what changed since the
-                # page's mirror last heard, so the texts are those on show.
-                form = chrome.js('return JSON.parse(JSON.stringify({layout: solve3.solve3Layout(),'
-                                 ' state: Object.assign(solve3.solve3State(), {texts: solve3.solve3Shown().controls})},'
+                # does not carry. Of the state, what the early form starts
+                # from: every text, the focus and its selection.
+                form = chrome.js('const state = solve3.solve3State(true);'
+                                 'return JSON.parse(JSON.stringify({layout: solve3.solve3Layout(),'
+                                 ' state: {texts: state.texts, focus: state.focus, selection: state.selection}},'
                                  ' (key, value) => typeof value === "bigint" ? value !== 0n : value))')
                 form['tabOrder'] = tab_order(chrome)
     finally:

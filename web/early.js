@@ -154,7 +154,8 @@ window.solve3Early = (function () {
       startMirror();
       return;
     }
-    for (let frames = 0; frames < 600 && !module.solve3State().focus; ++frames) await nextFrame();
+    // Asked for every text, the form leaves its record of what the page holds alone.
+    for (let frames = 0; frames < 600 && !module.solve3State(true).focus; ++frames) await nextFrame();
     while (composing) {
       await new Promise((done) => layer.addEventListener('compositionend', done, {once: true}));
       // The committed text is in the box after the event.
@@ -180,7 +181,7 @@ window.solve3Early = (function () {
     }
     // The mirror starts from the form as it now is.
     const mirror = startMirror();
-    if (mirror) mirror.changed(module.solve3State());
+    if (mirror) mirror.changed(module.solve3State(false));
     await new Promise((done) => setTimeout(done));
     await nextFrame();
     await nextFrame();

@@ -470,9 +470,10 @@ window.solve3Mirror = function (form, module) {
     known = Object.assign({}, state, { texts: known.texts });
   }
 
-  // After the page's own call into the form, what it made of it.
+  // After the page's own call into the form, what it made of it: the texts
+  // it changed, and the rest of its state.
   function followForm() {
-    changed(module.solve3State());
+    changed(module.solve3State(false));
   }
 
   const canvas = form.querySelector('canvas');

@@ -4,11 +4,9 @@ README's example has been typed in and solved, as PICTURE."""
 import os
 import sys
 
-sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), 'tests'))
-os.environ['SOLVE3_SITE'] = os.path.abspath(sys.argv[1])
-import browser  # noqa: E402
+import chromium
 
-chrome = browser.Browser('ru-RU', (460, 464, 1, False))
+chrome = chromium.Browser(os.path.abspath(sys.argv[1]), 'ru-RU', (460, 464, 1, False))
 try:
     chrome.open()
     chrome.fill_matrix(['2', '1', '-1', '-3', '-1', '2', '-2', '1', '2', '8', '-11', '-3'])

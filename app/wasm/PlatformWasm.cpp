@@ -18,7 +18,6 @@
 #include <QImage>
 #include <QLabel>
 #include <QLayout>
-#include <QLineEdit>
 #include <QMessageBox>
 #include <QPointer>
 #include <QScreen>
@@ -110,52 +109,6 @@ void LanguageChanged() {
   for (const TLanguageWatch& watch : watches) watch.changed();
 }
 
-// What the page and its tests read of the program: the texts on show, by
-// control, and which control has the focus. The browser sees only pixels.
-val ShownTexts() {
-  val shown = val::object();
-  val controls = val::object();
-  for (QWidget* window : QApplication::topLevelWidgets()) {
-    if (!window->isVisible()) continue;
-    for (QLineEdit* edit : window->findChildren<QLineEdit*>())
-      if (!edit->objectName().isEmpty()) controls.set(edit->objectName().toStdString(), edit->text().toStdString());
-    for (QLabel* label : window->findChildren<QLabel*>())
-      if (!label->objectName().isEmpty() && !label->objectName().startsWith(u"qt_"))
-        controls.set(label->objectName().toStdString(), label->text().toStdString());
-    if (auto* box = qobject_cast<QMessageBox*>(window)) {
-      val message = val::object();
-      message.set("caption", box->windowTitle().toStdString());
-      message.set("text", box->text().toStdString());
-      message.set("critical", box->icon() == QMessageBox::Critical);
-      message.set("buttons", static_cast<int>(box->buttons().size()));
-      message.set("modal", box->isModal());
-      // How the text lies in the box: on how many lines, and whether the
-      // whole box is on the page.
-      if (const auto* label = box->findChild<const QLabel*>(QStringLiteral("qt_msgbox_label"))) {
-        const QFontMetrics metrics = label->fontMetrics();
-        const QRect used = metrics.boundingRect(QRect(0, 0, label->contentsRect().width(), QWIDGETSIZE_MAX),
-                                                label->wordWrap() ? Qt::TextWordWrap : 0, label->text());
-        message.set("lines", used.height() / metrics.lineSpacing());
-      }
-      message.set("onPage", box->screen()->availableGeometry().contains(box->frameGeometry()));
-      shown.set("box", message);
-    }
-  }
-  shown.set("controls", controls);
-  const QWidget* focus = QApplication::focusWidget();
-  shown.set("focus", focus ? focus->objectName().toStdString() : std::string());
-  if (const auto* edit = qobject_cast<const QLineEdit*>(focus)) {
-    shown.set("selected", edit->selectedText().toStdString());
-    // Where the selection runs in the focus's text, the caret's place where nothing is selected.
-    const int start = edit->hasSelectedText() ? edit->selectionStart() : edit->cursorPosition();
-    val selection = val::array();
-    selection.call<void>("push", start);
-    selection.call<void>("push", edit->hasSelectedText() ? edit->selectionEnd() : start);
-    shown.set("selection", selection);
-  }
-  return shown;
-}
-
 // Qt's message box takes half its screen as the width past which it wraps
 // its text. On the desktop that is 500 pixels; the browser's screen is the
 // form, and half of it wrapped an ordinary one-line message, while two thirds
@@ -224,7 +177,6 @@ void ExitRuntime(void*) { emscripten_force_exit(0); }
 
 EMSCRIPTEN_BINDINGS(solve3_platform) {
   emscripten::function("solve3LanguageChanged", &LanguageChanged);
-  emscripten::function("solve3Shown", &ShownTexts);
 }
 
 // A page has no show command.

@@ -10,12 +10,14 @@
 
 #include <QAbstractButton>
 #include <QAccessible>
-#include <QHash>
 #include <QApplication>
+#include <QFontMetrics>
+#include <QHash>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QScreen>
 #include <QTimer>
 #include <QWidget>
 #include <QWindow>
@@ -123,24 +125,39 @@ QHash<QString, QString>& PageTexts() {
   return texts;
 }
 
-void TellText(val& texts, const QString& name, const QString& text) {
-  QString& held = PageTexts()[name];
-  if (held.size() == text.size() && held == text) return;
-  held = text;
+// Every text when the reader is not the page (a test, the build's picture of
+// the form), and then what the page holds is left as it is.
+void TellText(val& texts, const QString& name, const QString& text, bool everyText) {
+  if (!everyText) {
+    QString& held = PageTexts()[name];
+    if (held.size() == text.size() && held == text) return;
+    held = text;
+  }
   texts.set(name.toStdString(), text.toStdString());
 }
 
-// What the page follows: the boxes' and labels' texts that changed since it
-// last heard, the focus and its selection, and the error box while one is
-// open.
-val State() {
+// How many lines the box's text takes as its label lays it out.
+int BoxLines(const QMessageBox& box) {
+  const auto* label = box.findChild<const QLabel*>(QStringLiteral("qt_msgbox_label"));
+  if (!label) return 0;
+  const QFontMetrics metrics = label->fontMetrics();
+  const QRect used = metrics.boundingRect(QRect(0, 0, label->contentsRect().width(), QWIDGETSIZE_MAX),
+                                          label->wordWrap() ? Qt::TextWordWrap : 0, label->text());
+  return used.height() / metrics.lineSpacing();
+}
+
+// What the page follows and the tests read: the boxes' and labels' texts,
+// the focus and its selection, and the error box while one is open. The
+// page is told only the texts that changed since it last heard (everyText
+// false); anyone else asks for every text, and gets the selected one too.
+val State(bool everyText) {
   val state = val::object();
   val texts = val::object();
   if (QWidget* form = MainForm()) {
     for (QLineEdit* edit : form->findChildren<QLineEdit*>())
-      if (!edit->objectName().isEmpty()) TellText(texts, edit->objectName(), edit->text());
+      if (!edit->objectName().isEmpty()) TellText(texts, edit->objectName(), edit->text(), everyText);
     for (QLabel* label : form->findChildren<QLabel*>())
-      if (!label->objectName().isEmpty()) TellText(texts, label->objectName(), label->text());
+      if (!label->objectName().isEmpty()) TellText(texts, label->objectName(), label->text(), everyText);
   }
   state.set("texts", texts);
   const QWidget* focus = QApplication::focusWidget();
@@ -152,17 +169,24 @@ val State() {
     const int end = edit->hasSelectedText() ? edit->selectionEnd() : start;
     const bool backward = edit->hasSelectedText() && edit->cursorPosition() == start;
     state.set("selection", Numbers({start, end, backward ? 1 : 0}));
+    if (everyText) state.set("selected", edit->selectedText().toStdString());
   }
   if (QMessageBox* box = OpenBox()) {
     val shown = val::object();
     QAccessibleInterface* node = QAccessible::queryAccessibleInterface(box);
     shown.set("caption", box->windowTitle().toStdString());
     shown.set("text", box->text().toStdString());
+    shown.set("critical", box->icon() == QMessageBox::Critical);
+    shown.set("modal", box->isModal());
+    // How the text lies in the box, and whether the whole box is on the page.
+    shown.set("lines", BoxLines(*box));
+    shown.set("onPage", box->screen()->availableGeometry().contains(box->frameGeometry()));
     // From the form's corner, where the page's elements start: the form
     // moves to the canvas's corner only once it is shown.
     const QPoint corner = MainForm() ? MainForm()->mapToGlobal(QPoint(0, 0)) : QPoint();
     shown.set("rect", Rect(node->rect().translated(-corner)));
     const QList<QAbstractButton*> buttons = box->buttons();
+    shown.set("buttons", static_cast<int>(buttons.size()));
     if (!buttons.isEmpty()) {
       shown.set("button", buttons.first()->text().remove(u'&').toStdString());
       shown.set("buttonRect", Rect(QRect(buttons.first()->mapTo(box, QPoint(0, 0)), buttons.first()->size())));
@@ -175,7 +199,7 @@ val State() {
 void TellPageNow() {
   const val page = val::module_property("solve3Page");
   if (page.isUndefined() || page["formChanged"].isUndefined()) return;
-  page.call<void>("formChanged", State());
+  page.call<void>("formChanged", State(false));
 }
 
 // How deep the page's calls into the form are nested: the page reads the

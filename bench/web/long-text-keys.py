@@ -13,13 +13,13 @@ import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import startup  # noqa: E402  (reads the site from sys.argv[1])
-from startup import browser  # noqa: E402
+import chromium  # noqa: E402  (on the path startup.py gives)
 
 
 def main():
     runs = int(sys.argv[2]) if len(sys.argv) > 2 else 7
     profile = sys.argv[3] if len(sys.argv) > 3 else None
-    chrome = browser.Browser('ru-RU')
+    chrome = chromium.Browser(startup.SITE, 'ru-RU')
     try:
         origin = chrome.server.url.rstrip('/')
         chrome.cdp('Browser.grantPermissions', origin=origin, permissions=['clipboardReadWrite'])

@@ -23,9 +23,12 @@ import subprocess
 import statistics
 import sys
 
-sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), '..', '..', 'web', 'tests'))
-os.environ['SOLVE3_SITE'] = os.path.abspath(sys.argv[1])
-import browser  # noqa: E402
+from selenium.webdriver.common.keys import Keys
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), '..', '..', 'web'))
+import chromium  # noqa: E402
+
+SITE = os.path.abspath(sys.argv[1])
 
 PAGE_FILES = ['viewport.js', 'controls.js', 'early.js', 'page.css', 'loader.js', 'mirror.js', 'page.js']
 FONT_FILES = ['fonts/LiberationSans-Regular.ttf', 'fonts/LiberationSerif-Bold.ttf',
@@ -62,7 +65,7 @@ def sizes(site, page, files):
 def blocking_time(site, page):
     """The main thread's total blocking time of a first visit with the CPU
     slowed down, in ms, and its longest task."""
-    chrome = browser.Browser('ru-RU', site=site)
+    chrome = chromium.Browser(site, 'ru-RU')
     try:
         chrome.cdp('Network.enable')
         chrome.cdp('Network.setCacheDisabled', cacheDisabled=True)
@@ -92,7 +95,7 @@ def network_visits(site, page, encoding):
     network gone: the three times to the first frame, in ms, the bytes the
     first visit took from the network, and the time to its early form (0
     where the page has none)."""
-    chrome = browser.Browser('ru-RU', site=site, encoding=encoding)
+    chrome = chromium.Browser(site, 'ru-RU', encoding=encoding)
     try:
         chrome.throttle(**SLOW_4G)
         chrome.cdp('Network.setCacheDisabled', cacheDisabled=True)
@@ -160,33 +163,33 @@ def long_text_keys(chrome, runs=7, profile=False):
     megabyte = '7' * (1 << 20)
     chrome.js('return navigator.clipboard.writeText(arguments[0])', megabyte)
     chrome.fill('a11', '')
-    chrome.chord(browser.Keys.CONTROL, 'v')
-    chrome.wait(lambda: chrome.js('return solve3.solve3Shown().controls.a11.length') == len(megabyte))
+    chrome.chord(Keys.CONTROL, 'v')
+    chrome.wait(lambda: chrome.js('return solve3.solve3State(true).texts.a11.length') == len(megabyte))
     chrome.js(WATCH_KEYS)
     if profile:
         chrome.cdp('Profiler.start')
     times = {'typed': [], 'arrow': []}
     for _ in range(runs):
-        for what, key in (('typed', '5'), ('arrow', browser.Keys.LEFT)):
+        for what, key in (('typed', '5'), ('arrow', Keys.LEFT)):
             chrome.js('window.benchKeyAt = null; window.benchShown = null;')
             chrome.keys(key)
             chrome.wait(lambda: chrome.js('return window.benchShown') is not None, timeout=60,
                         message='the key did not show')
             times[what].append(chrome.js('return window.benchShown'))
     # Each 5 went in before the one typed before it, where the arrow left the caret.
-    if chrome.js('return solve3.solve3Shown().controls.a11') != megabyte + '5' * runs:
+    if chrome.js('return solve3.solve3State(true).texts.a11') != megabyte + '5' * runs:
         raise SystemExit('a11 did not take the typed characters as typed')
     return times
 
 
 def main():
-    site = os.environ['SOLVE3_SITE']
+    site = SITE
     runs = int(sys.argv[2]) if len(sys.argv) > 2 else 15
     network_runs = int(sys.argv[3]) if len(sys.argv) > 3 else 3
     network = network_figures(site, network_runs)
     blocking = {name: [blocking_time(site, page) for _ in range(network_runs)] for name, (page, _) in PAGES.items()}
     times = {name: [] for name in PAGES}
-    chrome = browser.Browser('ru-RU')
+    chrome = chromium.Browser(site, 'ru-RU')
     try:
         chrome.cdp('Network.enable')
         chrome.cdp('Network.setCacheDisabled', cacheDisabled=True)
@@ -209,20 +212,20 @@ def main():
                 megabyte = '7' * (1 << 20) + 'x'
                 chrome.js('return navigator.clipboard.writeText(arguments[0])', megabyte)
                 chrome.fill('a11', '')
-                chrome.chord(browser.Keys.CONTROL, 'v')
-                chrome.wait(lambda: chrome.js('return solve3.solve3Shown().controls.a11.length') == len(megabyte))
+                chrome.chord(Keys.CONTROL, 'v')
+                chrome.wait(lambda: chrome.js('return solve3.solve3State(true).texts.a11.length') == len(megabyte))
                 if way == 'space':
-                    chrome.keys(*[browser.Keys.TAB] * 12)
-                    chrome.wait(lambda: chrome.js('return solve3.solve3Shown().focus') == 'Button1')
+                    chrome.keys(*[Keys.TAB] * 12)
+                    chrome.wait(lambda: chrome.js('return solve3.solve3State(true).focus') == 'Button1')
                 chrome.js('window.benchStart = performance.now()')
                 if way == 'click':
                     chrome.click('Button1')
                 else:
-                    chrome.keys(browser.Keys.SPACE)
+                    chrome.keys(Keys.SPACE)
                 # Watched in the page, frame by frame, so that the megabyte in
                 # a11 does not travel back to WebDriver at every look.
                 pasted[way].append(chrome.js(
-                    'return new Promise((done) => { const look = () => solve3.solve3Shown().box'
+                    'return new Promise((done) => { const look = () => solve3.solve3State(true).box'
                     ' ? done(performance.now() - window.benchStart) : requestAnimationFrame(look); look(); })'))
         keys = long_text_keys(chrome)
     finally:

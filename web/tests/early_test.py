@@ -65,9 +65,6 @@ class EarlyFormTest(unittest.TestCase):
     def early(self, script):
         return self.browser.js('const e = document.activeElement; return ' + script)
 
-    def state(self):
-        return self.browser.js('return solve3.solve3State()')
-
 
 @needs_site
 class EarlyTypingTest(EarlyFormTest):
@@ -91,7 +88,7 @@ class EarlyTypingTest(EarlyFormTest):
         self.assertEqual(chrome.texts('a11', 'a21', 'a31', 'a12', 'b3'), ['5', '-3', '47', 'a12', 'b3'])
         self.assertEqual((shown['focus'], shown.get('selected')), ('a31', '7'))
         # The caret at the selection's start, where Shift+Left left it.
-        self.assertEqual(self.state()['selection'], [1, 2, 1])
+        self.assertEqual(shown['selection'], [1, 2, 1])
         # The page's focus is on the program's box, and typing goes on there.
         chrome.keys('8')
         chrome.wait(lambda: chrome.texts('a31') == ['48'], message='typing did not go on into a31')
@@ -106,7 +103,7 @@ class EarlyTypingTest(EarlyFormTest):
         chrome.server.release()
         # The program runs, with its form active, while the word is still
         # being composed: the early box keeps it, and the focus.
-        chrome.wait(lambda: chrome.js('return !!(window.solve3 && solve3.solve3State().focus)'),
+        chrome.wait(lambda: chrome.js('return !!(window.solve3 && solve3.solve3State(true).focus)'),
                     message='the program did not start')
         chrome.js(FRAMES)
         self.assertEqual(self.early('[e.id, e.value]'), ['early-b1', 'пр'])

@@ -83,10 +83,10 @@ class LongTextTest(BrowserTest):
         self.browser.js('window.longText = arguments[0]', TEXT)
 
     def a11_length(self):
-        return self.browser.js('return solve3.solve3Shown().controls.a11.length')
+        return self.browser.js('return solve3.solve3State(true).texts.a11.length')
 
     def caret(self):
-        return self.browser.js('return solve3.solve3Shown().selection')[1]
+        return self.browser.js('return solve3.solve3State(true).selection')[1]
 
     def paste(self, text=None):
         """text, or the digits the page holds already, pasted over a11."""
@@ -110,11 +110,11 @@ class LongTextTest(BrowserTest):
         """The form's text against window.expected, its selection, and the
         selection as the page's box shows it, with what that covers."""
         return self.browser.js(
-            'const shown = solve3.solve3Shown(); const box = document.getElementById("mirror-a11");'
-            'const text = shown.controls.a11; let at = 0;'
+            'const shown = solve3.solve3State(true); const box = document.getElementById("mirror-a11");'
+            'const text = shown.texts.a11; let at = 0;'
             'while (at < text.length && text[at] === window.expected[at]) at++;'
             'return {same: text === window.expected, length: text.length, differsAt: at,'
-            ' selection: shown.selection, selected: shown.selected.length,'
+            ' selection: shown.selection.slice(0, 2), selected: shown.selected.length,'
             ' box: box.value.slice(box.selectionStart, box.selectionEnd), caret: box.selectionEnd,'
             ' value: box.value.length, focused: document.activeElement === box};')
 
@@ -167,7 +167,7 @@ class LongTextTest(BrowserTest):
             self.browser.wait(lambda: self.caret() == caret, message='the caret did not reach %d' % caret)
             self.browser.js('return new Promise((done) => requestAnimationFrame(() => requestAnimationFrame(done)))')
         self.browser.keys(Keys.TAB)
-        self.browser.wait(lambda: self.browser.js('return solve3.solve3Shown().focus') not in ('a11', None),
+        self.browser.wait(lambda: self.browser.js('return solve3.solve3State(true).focus') not in ('a11', None),
                           message='Tab left the focus in a11')
 
     def a11_picture(self):

@@ -160,7 +160,7 @@ class BoxTest(BrowserTest):
     def selections(self):
         """b1's selection in the form, and in the page's box over it."""
         return self.browser.js('const box = document.getElementById("mirror-b1");'
-                               'return [solve3.solve3Shown().selection, [box.selectionStart, box.selectionEnd]];')
+                               'return [solve3.solve3State(true).selection.slice(0, 2), [box.selectionStart, box.selectionEnd]];')
 
     def begin(self):
         self.browser.click('b1')

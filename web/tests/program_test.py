@@ -153,7 +153,7 @@ class SolveTest(BrowserTest):
                 self.browser.open()
                 if texts:
                     self.browser.fill_matrix(texts)
-                before = self.browser.shown()['controls']
+                before = self.browser.shown()['texts']
                 self.browser.click('Button1')
                 box = self.browser.box()
                 self.assertEqual({key: box[key] for key in ['caption', 'text', 'critical', 'buttons', 'modal']},
@@ -166,7 +166,7 @@ class SolveTest(BrowserTest):
                 # The form's focus comes back once the form is active again.
                 self.browser.wait(lambda: self.browser.shown()['focus'] == 'Button1',
                                   message='the focus did not come back to the solve button')
-                self.assertEqual(self.browser.shown()['controls'], before)
+                self.assertEqual(self.browser.shown()['texts'], before)
 
     def test_focus_comes_back_to_the_box_that_had_it(self):
         # Space on the focused solve button solves, as a click does.
@@ -302,7 +302,7 @@ class WindowTest(BrowserTest):
         # The ended program's module stays on the old page until the reload replaces it.
         self.browser.js('window.solve3Ended = true')
         self.browser.driver.find_element('id', 'restart').click()
-        self.browser.wait(lambda: self.browser.js('return !window.solve3Ended && !!(window.solve3 && solve3.solve3Shown)'),
+        self.browser.wait(lambda: self.browser.js('return !window.solve3Ended && !!(window.solve3 && solve3.solve3State)'),
                           message='the program did not start again')
         self.browser.wait(lambda: self.browser.shown()['focus'] == 'a11', message='a11 has no focus')
 
