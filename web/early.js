@@ -95,13 +95,26 @@ window.solve3Early = (function () {
     });
   }
 
-  // Qt focuses its canvas as the program starts, which would take the focus
-  // from the early box being typed into and end a composition in it; while
-  // the early form has the focus, that focus waits for the hand-over.
+  // Qt focuses its canvas as the program starts, right after it adds it to
+  // the form's element, which would take the focus from the early box being
+  // typed into and end a composition in it; while the early form has the
+  // focus, that canvas's focus waits for the hand-over. The canvas is taken
+  // as Qt adds it, and only its own focus changes.
+  let form = null;
+  let canvas = null;
   function keepFocus() {
-    HTMLCanvasElement.prototype.focus = function () {
-      if (layer && !layer.classList.contains('handed-over') && layer.contains(document.activeElement)) return;
-      HTMLElement.prototype.focus.apply(this, arguments);
+    form = document.getElementById('form');
+    if (!form) return;
+    form.appendChild = function (child) {
+      if (child instanceof HTMLCanvasElement && !canvas) {
+        canvas = child;
+        canvas.focus = function () {
+          if (layer && !layer.classList.contains('handed-over') && layer.contains(document.activeElement)) return;
+          HTMLElement.prototype.focus.apply(this, arguments);
+        };
+        delete form.appendChild;
+      }
+      return Node.prototype.appendChild.call(this, child);
     };
   }
 
@@ -134,7 +147,8 @@ window.solve3Early = (function () {
   else show();
 
   function remove() {
-    delete HTMLCanvasElement.prototype.focus;
+    if (form) delete form.appendChild;
+    if (canvas) delete canvas.focus;
     if (layer) layer.remove();
     layer = null;
     root.classList.remove('early');
