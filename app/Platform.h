@@ -5,7 +5,6 @@
 
 #include <functional>
 #include <memory>
-#include <string>
 
 class QDialog;
 class QObject;
@@ -53,12 +52,12 @@ QString UserDecimalPoint();
 // does not turn into QEvent::LocaleChange; the watch ends with owner.
 void WatchSettingChanges(QObject* owner, std::function<void()> changed);
 
-// Empty when the window can be shown; otherwise the one line the program
-// prints before it gives up, saying why and naming the variable or the display
-// it tried. Without a display Qt aborts, with a core dump and the advice to
-// reinstall. Only X11 and Wayland are looked at, chosen as Qt chooses its
-// platform: offscreen and the like need no display.
-std::string NoDisplayMessage(int argc, char* argv[]);
+// Called just before the QApplication is made, by the program alone: where
+// Qt then finds no display to show the window on, the program ends with
+// status 1 and one line on standard error that says why, naming the variable
+// or the display Qt tried, instead of Qt's abort with a core dump and the
+// advice to reinstall. Qt chooses its platform as it always does.
+void ExplainIfNoDisplay(const char* program);
 
 // Starts, beside the application object's own start, what the first text
 // laid out will need from the system and is the same for every program: on

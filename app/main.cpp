@@ -1,15 +1,9 @@
-#include <cstdio>
-#include <string>
-
 #include "Application.h"
 #include "Platform.h"
 #include "Unit1.h"
 
 int main(int argc, char* argv[]) {
-  if (const std::string message = NoDisplayMessage(argc, argv); !message.empty()) {
-    std::fprintf(stderr, "%s\n", message.c_str());
-    return 1;
-  }
+  ExplainIfNoDisplay(argc > 0 ? argv[0] : nullptr);
   TApplication application(argc, argv);
   Application->Initialize();
   Application->CreateForm(Form1);

@@ -1,30 +1,28 @@
 #include "Platform.h"
 
-#include <dirent.h>
 #include <fcntl.h>
-#include <sys/socket.h>
-#include <sys/un.h>
+#include <sys/mman.h>
 #include <unistd.h>
 #include <fontconfig/fontconfig.h>
-#include <xcb/xcb.h>
 
 #include <QCoreApplication>
-#include <QFile>
 #include <QGuiApplication>
-#include <QLibraryInfo>
+#include <QLatin1StringView>
 #include <QLocale>
+#include <QString>
 #include <QWidget>
 #include <private/qcoreapplication_p.h>
 #include <qpa/qplatformnativeinterface.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <system_error>
 #include <thread>
+#include <utility>
 #include <vector>
 
 // X11 and Wayland hand a starting program no show command; the window manager
@@ -51,56 +49,6 @@ QString UserDecimalPoint() { return QLocale::system().decimalPoint(); }
 void WatchSettingChanges(QObject*, std::function<void()>) {}
 
 namespace {
-
-std::string Variable(const char* name) {
-  const char* value = std::getenv(name);
-  return value ? value : "";
-}
-
-// An option Qt takes off the command line before the program sees it: the
-// value after "-platform" or "-display", with one dash or two, the last one
-// winning; "" when there is none.
-std::string QtOption(int argc, char* argv[], std::string_view name) {
-  std::string value;
-  for (int i = 1; i + 1 < argc; ++i) {
-    std::string_view option = argv[i];
-    if (option.starts_with("--")) option.remove_prefix(1);
-    if (option == name) value = argv[++i];
-  }
-  return value;
-}
-
-// The platforms Qt 6.4 tries in turn, chosen as it chooses them: a -platform
-// argument, else QT_QPA_PLATFORM, else xcb with Wayland before it wherever
-// WAYLAND_DISPLAY is set or XDG_SESSION_TYPE says wayland. A list separates
-// names with ";"; a ":" starts a plugin's own options.
-// "wayland:nodecoration;offscreen" gives wayland, offscreen.
-std::vector<std::string> QtPlatforms(int argc, char* argv[]) {
-  std::string names = QtOption(argc, argv, "-platform");
-  if (names.empty()) names = Variable("QT_QPA_PLATFORM");
-  if (names.empty()) {
-    const bool wayland = !Variable("WAYLAND_DISPLAY").empty() || Variable("XDG_SESSION_TYPE") == "wayland";
-    names = wayland ? "wayland;xcb" : "xcb";
-  }
-  std::vector<std::string> platforms;
-  for (std::size_t begin = 0; begin <= names.size();) {
-    const std::size_t end = std::min(names.find(';', begin), names.size());
-    const std::string entry = names.substr(begin, end - begin);
-    platforms.push_back(entry.substr(0, entry.find(':')));
-    begin = end + 1;
-  }
-  return platforms;
-}
-
-// The test connection, held open until Qt has its own: an X server resets
-// itself when its last client leaves, and one with no other client (a bare
-// Xvfb, say) would still be resetting when Qt's connection came, and drop it.
-xcb_connection_t* heldConnection = nullptr;
-
-void ReleaseHeldConnection() {
-  if (heldConnection) xcb_disconnect(heldConnection);
-  heldConnection = nullptr;
-}
 
 // fontconfig's first call reads its configuration, dozens of files, and the
 // caches of every font folder: 4 ms that no text can be laid out before, and
@@ -150,165 +98,158 @@ struct TFontLoadingJoin {
   }
 } fontLoadingJoin;
 
-// Qt calls this once the application object has its platform, and with it
-// its own connection, before it looks at any font.
-void WhenQtHasItsPlatform() {
-  ReleaseHeldConnection();
-  if (fontLoading.joinable()) fontLoading.join();
-  HandOverStartupId();
-}
-Q_COREAPP_STARTUP_FUNCTION(WhenQtHasItsPlatform)
-
-// One line of what libxcb wrote: a refusing server's reason ends with a
-// newline, and libxcb adds another. "No protocol specified\n\n" gives
-// "No protocol specified".
+// One line of what was written to standard error: a refusing X server's
+// reason ends with a newline, and libxcb adds another.
+// "No protocol specified\n\n" gives "No protocol specified".
 std::string OneLine(std::string text) {
   std::replace(text.begin(), text.end(), '\n', ' ');
   text.erase(text.find_last_not_of(' ') + 1);
   return text;
 }
 
-// What a call writes to standard error, caught in a pipe. Nothing else runs
-// yet that could write there meanwhile. A text longer than the pipe holds is
-// cut short rather than blocking the call.
-template <class Call>
-std::string StderrOf(Call call) {
-  int pipeEnds[2];
-  const int savedStderr = dup(STDERR_FILENO);
-  if (savedStderr < 0 || pipe2(pipeEnds, O_CLOEXEC) != 0) {
-    if (savedStderr >= 0) close(savedStderr);
-    call();
-    return "";
-  }
-  fcntl(pipeEnds[1], F_SETFL, O_NONBLOCK);
-  dup2(pipeEnds[1], STDERR_FILENO);
-  close(pipeEnds[1]);
-  call();
-  dup2(savedStderr, STDERR_FILENO);
-  close(savedStderr);
+// The compositor Qt's Wayland plugin connects to, and where its name comes
+// from: "wayland-0 (WAYLAND_DISPLAY is not set)", libwayland's default.
+std::string WaylandDisplay() {
+  if (std::getenv("WAYLAND_SOCKET")) return "the socket in WAYLAND_SOCKET";
+  const char* name = std::getenv("WAYLAND_DISPLAY");
+  return name && *name ? std::string(name) + " (WAYLAND_DISPLAY)" : "wayland-0 (WAYLAND_DISPLAY is not set)";
+}
+
+// Qt's xcb plugin names the display it could not connect to, "" for none:
+// from -display, else DISPLAY.
+std::string XProblem(const std::string& display) {
+  if (display.empty()) return "DISPLAY is not set";
+  const char* variable = std::getenv("DISPLAY");
+  return "cannot connect to the X server at " + display + (variable && display == variable ? " (DISPLAY)" : " (-display)");
+}
+
+// Why the program cannot show its window, as Qt tries one platform after
+// another: kept from what Qt says as it starts, until it has found a
+// platform or given up. Qt's last word then is a fatal error, which aborts,
+// with a core dump and the advice to reinstall; the program ends instead,
+// with one line and status 1.
+struct TPlatformStart {
+  bool watching = false;
+  std::string program;
+  QtMessageHandler qtHandler = nullptr;
+  // libxcb writes a refusing X server's reason straight to standard error,
+  // past any message handler, and libwayland its own errors: while Qt
+  // starts, standard error goes to a file of the program's, read into the
+  // line, or passed on once Qt has its platform.
+  int stderrCopy = -1;
+  int held = -1;
+  off_t heldRead = 0;
+  // Passed on to Qt's handler, in turn, once Qt has its platform.
+  struct TSaid {
+    std::string writtenBefore;
+    QtMsgType type;
+    std::string category;
+    QString text;
+  };
+  std::vector<TSaid> said;
+  std::string unclaimed;
+  std::string xDisplay;
+  std::vector<std::string> problems;
+} platformStart;
+
+std::string NewlyWritten() {
   std::string text;
+  if (platformStart.held < 0) return text;
   char buffer[512];
-  for (ssize_t count; (count = read(pipeEnds[0], buffer, sizeof buffer)) > 0;) text.append(buffer, count);
-  close(pipeEnds[0]);
+  for (ssize_t count; (count = pread(platformStart.held, buffer, sizeof buffer, platformStart.heldRead)) > 0;) {
+    text.append(buffer, count);
+    platformStart.heldRead += count;
+  }
   return text;
 }
 
-// Qt's xcb plugin opens its display the same way, with the same
-// authorization: a server that refuses this connection refuses Qt's.
-// Nothing when the server accepts; otherwise what it said, if anything.
-// libxcb writes a refusing server's reason straight to standard error, where
-// it would make a second line; it ends ours instead.
-std::optional<std::string> XServerRefusal(const std::string& display) {
-  xcb_connection_t* connection = nullptr;
-  const std::string said = StderrOf([&] { connection = xcb_connect(display.c_str(), nullptr); });
-  if (xcb_connection_has_error(connection) != 0) {
-    xcb_disconnect(connection);
-    return OneLine(said);
+// What was written since the last look, for the real standard error.
+std::string ReleaseStderr() {
+  std::string text = NewlyWritten();
+  if (platformStart.stderrCopy >= 0) {
+    dup2(platformStart.stderrCopy, STDERR_FILENO);
+    close(platformStart.stderrCopy);
+    close(platformStart.held);
   }
-  ReleaseHeldConnection();
-  heldConnection = connection;
-  return std::nullopt;
+  platformStart.stderrCopy = platformStart.held = -1;
+  return text;
 }
 
-bool SocketAccepts(const std::string& path) {
-  sockaddr_un address{};
-  address.sun_family = AF_UNIX;
-  if (path.size() >= sizeof address.sun_path) return false;
-  std::memcpy(address.sun_path, path.c_str(), path.size() + 1);
-  const int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-  if (fd < 0) return false;
-  const bool accepted = connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0;
-  close(fd);
-  return accepted;
+// Qt's words for a platform it tried and could not start: 'Could not load
+// the Qt platform plugin "xcb" in "" even though it was found.' names xcb.
+std::optional<std::string> PlatformIn(const QString& text, QLatin1StringView opening) {
+  if (!text.startsWith(opening)) return std::nullopt;
+  const qsizetype end = text.indexOf(u'"', opening.size());
+  return text.mid(opening.size(), end - opening.size()).toStdString();
 }
 
-// Why Qt's xcb plugin would find no X server; "" when it would find one.
-std::string XcbProblem(int argc, char* argv[]) {
-  std::string display = QtOption(argc, argv, "-display");
-  const char* source = "-display";
-  if (display.empty()) {
-    display = Variable("DISPLAY");
-    source = "DISPLAY";
-  }
-  if (display.empty()) return "DISPLAY is not set";
-  const std::optional<std::string> refusal = XServerRefusal(display);
-  if (!refusal) return "";
-  std::string problem = "cannot connect to the X server at " + display + " (" + source + ")";
-  if (!refusal->empty()) problem += ": " + *refusal;
-  return problem;
+std::string NotStarted(const std::string& platform) {
+  if (platform == "xcb") return XProblem(platformStart.xDisplay);
+  if (platform.starts_with("wayland")) return "cannot connect to the Wayland compositor at " + WaylandDisplay();
+  return "Qt's " + platform + " platform did not start";
 }
 
-// The platform plugin folders Qt looks in, in Qt's order: the one named by
-// -platformpluginpath or QT_QPA_PLATFORM_PLUGIN_PATH, then "platforms" in
-// each folder of QT_PLUGIN_PATH, in Qt's own plugin folder and beside the
-// program.
-std::vector<std::string> PlatformPluginFolders(int argc, char* argv[]) {
-  std::vector<std::string> folders;
-  std::string named = QtOption(argc, argv, "-platformpluginpath");
-  if (named.empty()) named = Variable("QT_QPA_PLATFORM_PLUGIN_PATH");
-  if (!named.empty()) folders.push_back(named);
-  const std::string paths = Variable("QT_PLUGIN_PATH");
-  for (std::size_t begin = 0; begin < paths.size();) {
-    const std::size_t end = std::min(paths.find(':', begin), paths.size());
-    if (end > begin) folders.push_back(paths.substr(begin, end - begin) + "/platforms");
-    begin = end + 1;
-  }
-  folders.push_back(QFile::encodeName(QLibraryInfo::path(QLibraryInfo::PluginsPath)).toStdString() + "/platforms");
-  char program[4096];
-  const ssize_t length = readlink("/proc/self/exe", program, sizeof program);
-  if (length > 0 && length < ssize_t(sizeof program)) {
-    const std::string path(program, length);
-    folders.push_back(path.substr(0, path.rfind('/')) + "/platforms");
-  }
-  return folders;
+std::string NotInstalled(const std::string& platform) {
+  if (platform.starts_with("wayland"))
+    return "Qt's Wayland platform plugin is not installed (Debian package qt6-wayland) to reach " + WaylandDisplay();
+  return "Qt has no platform plugin named " + platform;
 }
 
-// Whether Qt would find a plugin for Wayland. Qt knows its plugins by the
-// platforms their data names, which only loading them reads; Qt's Wayland
-// plugins are the files libqwayland-*.so (generic, egl, ...), and any file so
-// named counts, so that a start Qt could make is never refused.
-bool WaylandPluginInstalled(int argc, char* argv[]) {
-  for (const std::string& folder : PlatformPluginFolders(argc, argv)) {
-    DIR* dir = opendir(folder.c_str());
-    if (!dir) continue;
-    bool found = false;
-    while (const dirent* entry = readdir(dir))
-      if (std::string_view(entry->d_name).starts_with("libqwayland")) found = true;
-    closedir(dir);
-    if (found) return true;
-  }
-  return false;
+[[noreturn]] void EndWithOneLine(const QString& fatal) {
+  std::string why;
+  for (const std::string& problem : platformStart.problems) why += (why.empty() ? "" : "; ") + problem;
+  const std::string left = OneLine(ReleaseStderr());
+  if (why.empty()) why = fatal.section(u'\n', 0, 0).toStdString() + (left.empty() ? "" : ": " + left);
+  std::fprintf(stderr, "%s: cannot show its window: %s\n", platformStart.program.c_str(), why.c_str());
+  // Qt is half started; nothing of it is to be torn down.
+  _exit(1);
 }
 
-// Why Qt's Wayland plugin would find no compositor, or is not there; "" when
-// it would find one. Like libwayland, a name without a "/" is a socket in
-// XDG_RUNTIME_DIR, and with no WAYLAND_DISPLAY the name is wayland-0. A
-// compositor that starts the program may instead hand it a connected socket
-// in WAYLAND_SOCKET, which there is no looking into without taking it.
-std::string WaylandProblem(int argc, char* argv[]) {
-  if (!Variable("WAYLAND_SOCKET").empty()) return "";
-  std::string name = Variable("WAYLAND_DISPLAY");
-  const char* source = "WAYLAND_DISPLAY";
-  if (name.empty()) {
-    name = "wayland-0";
-    source = "WAYLAND_DISPLAY is not set";
+void WhilePlatformStarts(QtMsgType type, const QMessageLogContext& context, const QString& text) {
+  if (type == QtFatalMsg) EndWithOneLine(text);
+  const std::string category = context.category ? context.category : "";
+  platformStart.said.push_back({NewlyWritten(), type, category, text});
+  // Written before Qt's word of the platform that failed, as a refusing X
+  // server's reason is before Qt's xcb plugin gives up.
+  platformStart.unclaimed += platformStart.said.back().writtenBefore;
+  std::optional<std::string> problem;
+  constexpr QLatin1StringView kNoXServer("could not connect to display");
+  if (category == "qt.qpa.xcb" && text.startsWith(kNoXServer)) {
+    platformStart.xDisplay = text.mid(kNoXServer.size()).trimmed().toStdString();
+  } else if (category == "qt.qpa.plugin") {
+    if (const auto platform = PlatformIn(text, QLatin1StringView("Could not load the Qt platform plugin \"")))
+      problem = NotStarted(*platform);
+    else if (const auto platform = PlatformIn(text, QLatin1StringView("Could not find the Qt platform plugin \"")))
+      problem = NotInstalled(*platform);
   }
-  std::string path = name;
-  if (name.front() != '/') {
-    const std::string runtime = Variable("XDG_RUNTIME_DIR");
-    if (runtime.empty()) return "XDG_RUNTIME_DIR is not set, where the Wayland display " + name + " would be";
-    path = runtime + "/" + name;
-  }
-  if (!SocketAccepts(path)) return "cannot connect to the Wayland compositor at " + path + " (" + source + ")";
-  if (!WaylandPluginInstalled(argc, argv)) return "Qt's Wayland platform plugin is not installed (Debian package qt6-wayland)";
-  return "";
+  if (!problem) return;
+  const std::string written = OneLine(std::exchange(platformStart.unclaimed, {}));
+  platformStart.problems.push_back(*problem + (written.empty() ? "" : ": " + written));
 }
 
-std::string ProgramName(int argc, char* argv[]) {
-  if (argc < 1 || !argv[0] || !*argv[0]) return "solve3";
-  const std::string_view path = argv[0];
-  return std::string(path.substr(path.rfind('/') + 1));
+void EndPlatformStart() {
+  if (!platformStart.watching) return;
+  platformStart.watching = false;
+  qInstallMessageHandler(platformStart.qtHandler);
+  const std::string left = ReleaseStderr();
+  for (const TPlatformStart::TSaid& said : platformStart.said) {
+    std::fputs(said.writtenBefore.c_str(), stderr);
+    const QMessageLogContext context(nullptr, 0, nullptr, said.category.c_str());
+    platformStart.qtHandler(said.type, context, said.text);
+  }
+  std::fputs(left.c_str(), stderr);
+  platformStart.said.clear();
+  platformStart.problems.clear();
 }
+
+// Qt calls this once the application object has its platform, and with it
+// its own connection, before it looks at any font.
+void WhenQtHasItsPlatform() {
+  EndPlatformStart();
+  if (fontLoading.joinable()) fontLoading.join();
+  HandOverStartupId();
+}
+Q_COREAPP_STARTUP_FUNCTION(WhenQtHasItsPlatform)
 
 }  // namespace
 
@@ -323,24 +264,17 @@ void StartLoadingFonts() {
   }
 }
 
-std::string NoDisplayMessage(int argc, char* argv[]) {
-  std::string problems;
-  for (const std::string& platform : QtPlatforms(argc, argv)) {
-    if (platform.empty()) continue;  // "xcb;" names nothing after xcb
-    std::string problem;
-    if (platform == "xcb") {
-      problem = XcbProblem(argc, argv);
-    } else if (platform.starts_with("wayland")) {
-      problem = WaylandProblem(argc, argv);
-    }
-    // Qt takes the first platform that starts. offscreen, vnc, eglfs and the
-    // rest need no display that could be looked for here.
-    if (problem.empty()) return "";
-    problems += (problems.empty() ? "" : "; ") + problem;
+void ExplainIfNoDisplay(const char* program) {
+  const std::string_view path = program && *program ? program : "solve3";
+  platformStart.program = path.substr(path.rfind('/') + 1);
+  platformStart.held = memfd_create("stderr", MFD_CLOEXEC);
+  platformStart.stderrCopy = fcntl(STDERR_FILENO, F_DUPFD_CLOEXEC, 3);
+  if (platformStart.held < 0 || platformStart.stderrCopy < 0 || dup2(platformStart.held, STDERR_FILENO) < 0) {
+    // Then the line may come after what libxcb writes.
+    if (platformStart.held >= 0) close(platformStart.held);
+    if (platformStart.stderrCopy >= 0) close(platformStart.stderrCopy);
+    platformStart.held = platformStart.stderrCopy = -1;
   }
-  if (problems.empty()) return "";
-  if (Variable("DISPLAY").empty() && Variable("WAYLAND_DISPLAY").empty() &&
-      QtOption(argc, argv, "-display").empty())
-    problems = "neither DISPLAY nor WAYLAND_DISPLAY is set";
-  return ProgramName(argc, argv) + ": cannot show its window: " + problems;
+  platformStart.qtHandler = qInstallMessageHandler(WhilePlatformStarts);
+  platformStart.watching = true;
 }

@@ -259,4 +259,4 @@ void WatchSettingChanges(QObject* owner, std::function<void()> changed) {
 void StartLoadingFonts() {}
 
 // The page checks what the browser lacks before it starts the program.
-std::string NoDisplayMessage(int, char*[]) { return {}; }
+void ExplainIfNoDisplay(const char*) {}

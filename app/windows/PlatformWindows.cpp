@@ -87,4 +87,4 @@ void WatchSettingChanges(QObject* owner, std::function<void()> changed) {
 void StartLoadingFonts() {}
 
 // Windows always has its display.
-std::string NoDisplayMessage(int, char*[]) { return {}; }
+void ExplainIfNoDisplay(const char*) {}
