@@ -1,4 +1,5 @@
 #include <array>
+#include <functional>
 #include <ostream>
 #include <string>
 
@@ -161,10 +162,22 @@ INSTANTIATE_TEST_SUITE_P(Separator, SolveByCramerSolves, testing::Values(
            {"18", "9", "6", "6", "X1=0\u066B5", "X2=0\u066B333333333333333",
             "X3=0\u066B333333333333333"}}));
 
-// A singular system: Delta = 0 and DeltaX1 alone picks the error.
+// A singular system: Delta = 0, and DeltaX1 alone picks the error, which
+// a row names by its class and message.
+using TRaises = testing::Matcher<std::function<void()>>;
+
+TRaises RaisesEZeroDivide() {
+  return testing::ThrowsMessage<EZeroDivide>(testing::StrEq("Floating point division by zero"));
+}
+
+TRaises RaisesEInvalidOp() {
+  return testing::ThrowsMessage<EInvalidOp>(testing::StrEq("Invalid floating point operation"));
+}
+
 struct TSingular {
   const char* why;
   TTexts texts;
+  TRaises raises;
 };
 
 void PrintTo(const TSingular& row, std::ostream* os) {
@@ -172,39 +185,35 @@ void PrintTo(const TSingular& row, std::ostream* os) {
   PrintTexts(row.texts, os);
 }
 
-class SolveByCramerDividesByZero : public testing::TestWithParam<TSingular> {};
+class SolveByCramerSingular : public testing::TestWithParam<TSingular> {};
 
-TEST_P(SolveByCramerDividesByZero, RaisesEZeroDivide) {
-  EXPECT_THAT([] { (void)SolveByCramer(ToStrings(GetParam().texts), ","); },
-              testing::ThrowsMessage<EZeroDivide>(
-                  testing::StrEq("Floating point division by zero")));
+TEST_P(SolveByCramerSingular, RaisesByDeltaX1) {
+  const std::array<std::string, 12> texts = ToStrings(GetParam().texts);
+  EXPECT_THAT(std::function<void()>([&texts] { (void)SolveByCramer(texts, ","); }), GetParam().raises);
 }
 
-INSTANTIATE_TEST_SUITE_P(DeltaX1NotZero, SolveByCramerDividesByZero, testing::Values(
+INSTANTIATE_TEST_SUITE_P(DeltaX1NotZero, SolveByCramerSingular, testing::Values(
     TSingular{"DeltaX1 = 1",
-              {"1", "2", "3", "2", "4", "6", "1", "1", "1", "1", "3", "1"}},
+              {"1", "2", "3", "2", "4", "6", "1", "1", "1", "1", "3", "1"},
+              RaisesEZeroDivide()},
     // 2^32 wraps to 0 at 32 bits, which would make it look like 0/0.
     TSingular{"DeltaX1 = 2^32",
-              {"1", "65536", "0", "1", "65536", "0", "0", "0", "1", "65536", "0", "0"}}));
+              {"1", "65536", "0", "1", "65536", "0", "0", "0", "1", "65536", "0", "0"},
+              RaisesEZeroDivide()}));
 
-class SolveByCramerInvalidOp : public testing::TestWithParam<TSingular> {};
-
-TEST_P(SolveByCramerInvalidOp, RaisesEInvalidOp) {
-  EXPECT_THAT([] { (void)SolveByCramer(ToStrings(GetParam().texts), ","); },
-              testing::ThrowsMessage<EInvalidOp>(
-                  testing::StrEq("Invalid floating point operation")));
-}
-
-INSTANTIATE_TEST_SUITE_P(DeltaX1Zero, SolveByCramerInvalidOp, testing::Values(
+INSTANTIATE_TEST_SUITE_P(DeltaX1Zero, SolveByCramerSingular, testing::Values(
     TSingular{"twelve zeros",
-              {"0", "0", "0", "0", "0", "0", "0", "0", "0", "0", "0", "0"}},
+              {"0", "0", "0", "0", "0", "0", "0", "0", "0", "0", "0", "0"},
+              RaisesEInvalidOp()},
     // DeltaX2 = -3 and DeltaX3 = 3 play no part.
     TSingular{"DeltaX1 = 0, DeltaX2 and DeltaX3 not",
-              {"1", "1", "1", "0", "1", "1", "0", "0", "0", "1", "2", "3"}},
+              {"1", "1", "1", "0", "1", "1", "0", "0", "0", "1", "2", "3"},
+              RaisesEInvalidOp()},
     TSingular{"all entries -2^31",
               {"-2147483648", "-2147483648", "-2147483648", "-2147483648", "-2147483648",
                "-2147483648", "-2147483648", "-2147483648", "-2147483648", "-2147483648",
-               "-2147483648", "-2147483648"}}));
+               "-2147483648", "-2147483648"},
+              RaisesEInvalidOp()}));
 
 struct TBadText {
   TTexts texts;
