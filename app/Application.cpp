@@ -148,17 +148,20 @@ void TApplication::Minimize() {
 
 void TApplication::Terminate() { EndMessageLoop(); }
 
-void TApplication::HandleException(std::exception_ptr error) { ShowException(error); }
-
-void TApplication::ShowException(std::exception_ptr error) {
-  QString text;
+void TApplication::HandleException(std::exception_ptr error) {
+  std::string message;
   try {
     std::rethrow_exception(error);
   } catch (const std::exception& e) {
-    text = ErrorBoxText(e.what());
+    message = e.what();
   } catch (...) {
-    text = ErrorBoxText("Unknown error");
+    message = "Unknown error";
   }
+  ShowException(message);
+}
+
+void TApplication::ShowException(const std::string& message) {
+  const QString text = ErrorBoxText(message);
 
   // A button held down under the box would keep the mouse to itself.
   if (QWidget* grabber = QWidget::mouseGrabber()) grabber->releaseMouse();

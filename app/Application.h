@@ -40,9 +40,11 @@ public:
   void Minimize();
   void Terminate();
 
-  // Shows an error that escaped an event handler.
+  // Shows an error that escaped an event handler: its message, or "Unknown
+  // error" for what is no std::exception.
   void HandleException(std::exception_ptr error);
-  void ShowException(std::exception_ptr error);
+  // Shows an error's message in a box of its own.
+  void ShowException(const std::string& message);
 
   const QString& Title() const { return title_; }
   TCustomForm* MainForm() const { return mainForm_; }

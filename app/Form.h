@@ -26,6 +26,8 @@ private:
   QString caption_;
 };
 
+// What the program's forms derive from, as TForm1 does, by the name its
+// design gives. It adds nothing: TCustomForm makes public all a form has.
 class TForm : public TCustomForm {
   Q_OBJECT
 
