@@ -148,7 +148,8 @@ struct TPlatformStart {
   };
   std::vector<TSaid> said;
   std::string unclaimed;
-  std::string xDisplay;
+  // What Qt's xcb plugin said it could not connect to, if it said.
+  std::optional<std::string> xDisplay;
   std::vector<std::string> problems;
 } platformStart;
 
@@ -184,7 +185,7 @@ std::optional<std::string> PlatformIn(const QString& text, QLatin1StringView ope
 }
 
 std::string NotStarted(const std::string& platform) {
-  if (platform == "xcb") return XProblem(platformStart.xDisplay);
+  if (platform == "xcb" && platformStart.xDisplay) return XProblem(*platformStart.xDisplay);
   if (platform.starts_with("wayland")) return "cannot connect to the Wayland compositor at " + WaylandDisplay();
   return "Qt's " + platform + " platform did not start";
 }
