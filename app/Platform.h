@@ -56,7 +56,8 @@ void WatchSettingChanges(QObject* owner, std::function<void()> changed);
 // Qt then finds no display to show the window on, the program ends with
 // status 1 and one line on standard error that says why, naming the variable
 // or the display Qt tried, instead of Qt's abort with a core dump and the
-// advice to reinstall. Qt chooses its platform as it always does.
+// advice to reinstall. Qt chooses its platform as it always does. The line
+// starts with program's file name (argv[0]'s).
 void ExplainIfNoDisplay(const char* program);
 
 // Starts, beside the application object's own start, what the first text

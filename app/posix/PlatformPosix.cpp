@@ -135,7 +135,8 @@ struct TPlatformStart {
   // libxcb writes a refusing X server's reason straight to standard error,
   // past any message handler, and libwayland its own errors: while Qt
   // starts, standard error goes to a file of the program's, read into the
-  // line, or passed on once Qt has its platform.
+  // line, or passed on once Qt has its platform. (A crash inside Qt's start
+  // takes what it wrote there with it.)
   int stderrCopy = -1;
   int held = -1;
   off_t heldRead = 0;
