@@ -107,7 +107,7 @@ TForm1::TForm1(QWidget* parent) : TForm(parent) {
   ScaleForPixelsPerInch(*this, Application->PixelsPerInch());
   for (TLabel* label : findChildren<TLabel*>()) label->adjustSize();
   setFixedSize(size());
-  move(192, 114);  // where the layout places it; Qt would leave the choice to the window manager
+  setPlace({192, 114});  // where the layout places it; Qt would leave the choice to the window manager
 
   // To a screen reader the twelve boxes are one grid under its heading.
   new TAccessibleGroup(this, ui.Label1,

@@ -12,6 +12,7 @@
 #include <QSignalSpy>
 #include <QStyle>
 #include <QTest>
+#include <qpa/qwindowsysteminterface.h>
 
 #include <cmath>
 
@@ -38,6 +39,28 @@ QString FamilyWithoutFoundry(QString family) {
   if (const qsizetype bracket = family.indexOf(" ["); bracket >= 0) family.truncate(bracket);
   return family;
 }
+
+// The primary screen as a test sets it, told to Qt as the system tells it of
+// a changed screen or work area, and back as it was when the test ends.
+class TScreenGuard {
+public:
+  TScreenGuard()
+      : screen_(QGuiApplication::primaryScreen()),
+        geometry_(screen_->geometry()),
+        available_(screen_->availableGeometry()) {}
+  ~TScreenGuard() { Set(geometry_, available_); }
+  TScreenGuard(const TScreenGuard&) = delete;
+  TScreenGuard& operator=(const TScreenGuard&) = delete;
+
+  void Set(const QRect& geometry, const QRect& workArea) {
+    QWindowSystemInterface::handleScreenGeometryChange(screen_, geometry, workArea);
+    QWindowSystemInterface::flushWindowSystemEvents();
+  }
+
+private:
+  QScreen* const screen_;
+  const QRect geometry_, available_;
+};
 
 QRgb PixelAt(QWidget& form, QPoint point) { return form.grab().toImage().pixel(point); }
 
@@ -67,6 +90,9 @@ private slots:
   void ControlsAreWhereTheLayoutPutsThem_data();
   void ControlsAreWhereTheLayoutPutsThem();
   void FormIsABorderlessFixedPanel();
+  void WholeFormOnTheWorkArea_data();
+  void WholeFormOnTheWorkArea();
+  void BackFromTheTaskbarOnTheWorkArea();
   void FontsAreTheLayoutsInPixels_data();
   void FontsAreTheLayoutsInPixels();
   void LabelsReadUnderEveryPalette_data();
@@ -168,6 +194,55 @@ void TForm1Test::ControlsAreWhereTheLayoutPutsThem() {
     QCOMPARE(control->focusPolicy(), Qt::NoFocus);
   else
     QCOMPARE(TabOrder(*fixture.form).indexOf(name), tabOrder);
+}
+
+// The 442x446 form at its place where it fits in the work area, otherwise
+// moved up and left just as far as it must; larger than the area, at its
+// top left. With no frame, nothing else would bring it back.
+void TForm1Test::WholeFormOnTheWorkArea_data() {
+  QTest::addColumn<QRect>("screen");
+  QTest::addColumn<QRect>("workArea");
+  QTest::addColumn<QPoint>("place");
+  QTest::newRow("fits: where the layout puts it")
+      << QRect(0, 0, 1280, 1024) << QRect(0, 0, 1280, 1024) << QPoint(192, 114);
+  QTest::newRow("fits just: 114 + 446 is 560")
+      << QRect(0, 0, 1024, 600) << QRect(0, 0, 1024, 560) << QPoint(192, 114);
+  QTest::newRow("a panel below: up 20") << QRect(0, 0, 1024, 600) << QRect(0, 0, 1024, 540) << QPoint(192, 94);
+  QTest::newRow("a panel on the right: left 34")
+      << QRect(0, 0, 640, 768) << QRect(0, 0, 600, 768) << QPoint(158, 114);
+  QTest::newRow("a panel above, taller than the place: below it")
+      << QRect(0, 0, 1280, 1024) << QRect(0, 150, 1280, 874) << QPoint(192, 150);
+  QTest::newRow("lower than the form: at the area's top")
+      << QRect(0, 0, 1280, 400) << QRect(0, 0, 1280, 400) << QPoint(192, 0);
+  QTest::newRow("smaller than the form: at the area's top left")
+      << QRect(0, 0, 440, 430) << QRect(30, 20, 410, 410) << QPoint(30, 20);
+}
+
+void TForm1Test::WholeFormOnTheWorkArea() {
+  QFETCH(QRect, screen);
+  QFETCH(QRect, workArea);
+  QFETCH(QPoint, place);
+  TScreenGuard guard;
+  guard.Set(screen, workArea);
+  TFormFixture fixture;
+  QVERIFY(fixture.ShowAndActivate());
+  QCOMPARE(fixture.form->frameGeometry(), QRect(place, QSize(442, 446)));
+}
+
+// The work area may change while the form is on the taskbar: a smaller
+// screen, a panel added. The form comes back whole on the new one.
+void TForm1Test::BackFromTheTaskbarOnTheWorkArea() {
+  TScreenGuard guard;
+  guard.Set(QRect(0, 0, 1280, 1024), QRect(0, 0, 1280, 1024));
+  TFormFixture fixture;
+  TForm1& form = *fixture.form;
+  QVERIFY(fixture.ShowAndActivate());
+  QCOMPARE(form.pos(), QPoint(192, 114));
+  form.ui.Button4->click();  // «Минимизировать»
+  QTRY_VERIFY_WITH_TIMEOUT(form.isMinimized(), TFormFixture::kWindowTimeoutMs);
+  guard.Set(QRect(0, 0, 640, 600), QRect(0, 0, 600, 540));
+  form.showNormal();
+  QTRY_COMPARE_WITH_TIMEOUT(form.frameGeometry(), QRect(158, 94, 442, 446), TFormFixture::kWindowTimeoutMs);
 }
 
 void TForm1Test::FormIsABorderlessFixedPanel() {
@@ -769,6 +844,8 @@ void TForm1Test::ScalesByTextHeightAtScreenPixelsPerInch() {
   QFETCH(QPoint, x1);
   QFETCH(int, x1FontPixels);
   QFETCH(int, label1FontPixels);
+  TScreenGuard guard;  // one the form fits at every row's size
+  guard.Set(QRect(0, 0, 1920, 1080), QRect(0, 0, 1920, 1080));
   TFormFixture fixture(pixelsPerInch);
   TForm1& form = *fixture.form;
   QVERIFY(fixture.ShowAndActivate());
