@@ -1,11 +1,14 @@
 // Starts the program as Explorer or a shortcut would, with a show command in
 // its start-up information, and checks on the Windows side what the user sees:
-//   launcher PROGRAM.exe|SHORTCUT.lnk SHOW TITLE WIDTHxHEIGHT
-// SHOW is normal, maximized, minimized or minnoactive. A shortcut is read as
+//   launcher PROGRAM.exe|SHORTCUT.lnk SHOW TITLE WIDTHxHEIGHT [X,Y]
+// SHOW is normal, maximized, minimized or minnoactive; X,Y is where the
+// window must stand, 192,114 unless the screen's work area is too small for
+// it there. A shortcut is read as
 // Explorer reads it on a click, and what it names is started. The
 // launcher waits for the program's window, checks its state and title (and,
 // for minnoactive, that it left the foreground alone), restores it as the
-// taskbar would, checks where it stands, clicks «Выход» and checks that the
+// taskbar would, checks where it stands and that it lies whole in the work
+// area, minimizes and restores it once more and checks that again, clicks «Выход» and checks that the
 // program ends with 0. Prints what it saw; exits 0 when all held.
 #include <windows.h>
 #include <objbase.h>
@@ -102,14 +105,16 @@ HANDLE Start(const std::wstring& path, WORD show) {
 
 int wmain(int argc, wchar_t* argv[]) {
   int width = 0, height = 0;
+  POINT place{192, 114};
   const TShowCase* show = nullptr;
-  if (argc == 5) {
+  if (argc == 5 || argc == 6) {
     for (const TShowCase& candidate : kShowCases)
       if (std::wcscmp(argv[2], candidate.name) == 0) show = &candidate;
     std::swscanf(argv[4], L"%dx%d", &width, &height);
+    if (argc == 6 && std::swscanf(argv[5], L"%ld,%ld", &place.x, &place.y) != 2) show = nullptr;
   }
   if (!show || width <= 0 || height <= 0) {
-    std::fprintf(stderr, "usage: launcher PROGRAM.exe|SHORTCUT.lnk normal|maximized|minimized|minnoactive TITLE WxH\n");
+    std::fprintf(stderr, "usage: launcher PROGRAM.exe|SHORTCUT.lnk normal|maximized|minimized|minnoactive TITLE WxH [X,Y]\n");
     return 2;
   }
 
@@ -151,13 +156,29 @@ int wmain(int argc, wchar_t* argv[]) {
     ShowWindow(window, SW_RESTORE);
     WaitFor(process, [&] { return !IsIconic(window) && !IsZoomed(window); });
   }
-  RECT frame{};
-  GetWindowRect(window, &frame);
-  std::printf("window at %ld,%ld, %ldx%ld\n", frame.left, frame.top, frame.right - frame.left,
-              frame.bottom - frame.top);
-  Check(frame.left == 192 && frame.top == 114 && frame.right - frame.left == width &&
-            frame.bottom - frame.top == height,
-        "restored, it stands at 192,114 at its size");
+  RECT workArea{};
+  SystemParametersInfoW(SPI_GETWORKAREA, 0, &workArea, 0);
+  std::printf("work area %ld,%ld, %ldx%ld\n", workArea.left, workArea.top, workArea.right - workArea.left,
+              workArea.bottom - workArea.top);
+  const auto checkPlace = [&](const char* when) {
+    RECT frame{};
+    GetWindowRect(window, &frame);
+    std::printf("%s: window at %ld,%ld, %ldx%ld\n", when, frame.left, frame.top, frame.right - frame.left,
+                frame.bottom - frame.top);
+    Check(frame.left == place.x && frame.top == place.y && frame.right - frame.left == width &&
+              frame.bottom - frame.top == height,
+          "it stands at its place at its size");
+    Check(frame.left >= workArea.left && frame.top >= workArea.top && frame.right <= workArea.right &&
+              frame.bottom <= workArea.bottom,
+          "it lies whole in the work area");
+  };
+  checkPlace("restored");
+  // As «Минимизировать» and a click on its taskbar button would.
+  ShowWindow(window, SW_MINIMIZE);
+  WaitFor(process, [&] { return bool(IsIconic(window)); });
+  ShowWindow(window, SW_RESTORE);
+  WaitFor(process, [&] { return !IsIconic(window); });
+  checkPlace("minimized and restored");
 
   windows_ui::EndWithExitButton(process, window, width);
   CloseHandle(process);
