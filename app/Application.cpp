@@ -98,6 +98,7 @@ TApplication::TApplication(int& argc, char** argv)
       PixelsPerInchReader(ScreenPixelsPerInch) {
   Application = this;
   InstallAccessibleInterfaces();
+  FollowSystemColours();
   // The main form's close ends the program, not the last window to go.
   setQuitOnLastWindowClosed(false);
 }

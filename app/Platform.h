@@ -60,6 +60,12 @@ void WatchSettingChanges(QObject* owner, std::function<void()> changed);
 // starts with program's file name (argv[0]'s).
 void ExplainIfNoDisplay(const char* program);
 
+// Fits the application's look to the user's colours where Qt's own choice
+// would not follow them, now and whenever they change: on Windows, a
+// high-contrast scheme; in the browser, the page's forced colours. Called
+// once the application object exists, before any window; nothing elsewhere.
+void FollowSystemColours();
+
 // Starts, beside the application object's own start, what the first text
 // laid out will need from the system and is the same for every program: on
 // Linux, fontconfig's reading of its configuration and caches. Called once

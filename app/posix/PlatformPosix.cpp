@@ -48,6 +48,10 @@ QString UserDecimalPoint() { return QLocale::system().decimalPoint(); }
 // running program; Qt's LocaleChange is all there is to follow.
 void WatchSettingChanges(QObject*, std::function<void()>) {}
 
+// The desktop's style brings its palette, high-contrast ones included, and
+// draws with it.
+void FollowSystemColours() {}
+
 namespace {
 
 // fontconfig's first call reads its configuration, dozens of files, and the

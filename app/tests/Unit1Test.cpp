@@ -5,10 +5,12 @@
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QFontDatabase>
+#include <QHash>
 #include <QFontInfo>
 #include <QFontMetrics>
 #include <QImage>
 #include <QLabel>
+#include <QScreen>
 #include <QSignalSpy>
 #include <QStyle>
 #include <QTest>
@@ -98,6 +100,7 @@ private slots:
   void LabelsReadUnderEveryPalette_data();
   void LabelsReadUnderEveryPalette();
   void LabelsReadUnderTheSystemsPalette();
+  void TextsReadUnderTheSystemsPalette();
   void HeadingAndCreditFacesHoldEveryCharacter_data();
   void HeadingAndCreditFacesHoldEveryCharacter();
 
@@ -337,6 +340,26 @@ std::pair<QColor, QColor> PaintedColours(QWidget& label) {
   return {background, text};
 }
 
+// A box's or button's inside, within its frame, as the screen shows it: its
+// fill, the colour most of its pixels have, and its text, the pixel that
+// stands out most from that fill.
+std::pair<QColor, QColor> ShownFillAndText(QWidget& control) {
+  QWidget& window = *control.window();
+  const QRect inside = QRect(control.mapTo(&window, QPoint()), control.size()).adjusted(3, 3, -3, -3);
+  const QImage picture =
+      window.screen()->grabWindow(window.winId(), inside.x(), inside.y(), inside.width(), inside.height()).toImage();
+  QHash<QRgb, int> counts;
+  for (int y = 0; y < picture.height(); ++y)
+    for (int x = 0; x < picture.width(); ++x) ++counts[picture.pixel(x, y)];
+  QRgb fill = 0;
+  for (auto count = counts.cbegin(); count != counts.cend(); ++count)
+    if (count.value() > counts.value(fill)) fill = count.key();
+  QColor text(fill);
+  for (auto count = counts.cbegin(); count != counts.cend(); ++count)
+    if (ContrastRatio(QColor(count.key()), QColor(fill)) > ContrastRatio(text, QColor(fill))) text = QColor(count.key());
+  return {QColor(fill), text};
+}
+
 // Each label's text, as painted, reads on its background: 4.5:1, or 3:1 for
 // X1 to X3; and, where keeps, in the system's own text colour.
 void ExpectLegible(TForm1& form, const QPalette& system, bool keeps) {
@@ -410,6 +433,34 @@ void TForm1Test::LabelsReadUnderTheSystemsPalette() {
         qPrintable(system.color(QPalette::Window).name()));
   const bool reads = ContrastRatio(text, QColor(157, 157, 206)) >= 4.5 && ContrastRatio(text, QColor(255, 0, 0)) >= 4.5;
   ExpectLegible(*fixture.form, system, reads);
+}
+
+// The boxes' texts and the buttons' captions on the screen, under the
+// palette the system gives: under Wine the Windows build's tests run it in a
+// high-contrast scheme, white on black, and Linux's in Adwaita's
+// high-contrast styles. Text asks 4.5:1 against the fill around it.
+void TForm1Test::TextsReadUnderTheSystemsPalette() {
+  TFormFixture fixture;
+  QVERIFY(fixture.ShowAndActivate());
+  fixture.TypeSystem(kExampleSystem);
+  fixture.Solve();
+  // No caret nor focus frame to stand in for a text that cannot be seen.
+  if (QWidget* focus = QApplication::focusWidget()) focus->clearFocus();
+  const auto& ui = fixture.form->ui;
+  const QList<QWidget*> controls = {ui.a11, ui.a22, ui.b3, ui.Delta, ui.DeltaX3, ui.Button1, ui.Button3, ui.Button4};
+  QString worst;
+  const auto allRead = [&] {
+    for (QWidget* control : controls) {
+      const auto [fill, text] = ShownFillAndText(*control);
+      const double contrast = ContrastRatio(text, fill);
+      if (contrast < 4.5) {
+        worst = QString("%1: %2 on %3, %4:1").arg(control->objectName(), text.name(), fill.name()).arg(contrast, 0, 'f', 2);
+        return false;
+      }
+    }
+    return true;
+  };
+  QTRY_VERIFY2_WITH_TIMEOUT(allRead(), qPrintable(worst), 10000);
 }
 
 // The heading and the credit draw from their own face only, with no fallback

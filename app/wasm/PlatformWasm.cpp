@@ -256,6 +256,8 @@ void WatchSettingChanges(QObject* owner, std::function<void()> changed) {
 }
 
 // The page's fonts come with the program; there is no configuration to read.
+void FollowSystemColours() {}
+
 void StartLoadingFonts() {}
 
 // The page checks what the browser lacks before it starts the program.

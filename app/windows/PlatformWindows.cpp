@@ -2,8 +2,11 @@
 
 #include <QAbstractEventDispatcher>
 #include <QAbstractNativeEventFilter>
+#include <QApplication>
 #include <QByteArray>
+#include <QColor>
 #include <QObject>
+#include <QStyle>
 #include <QWidget>
 
 #include <windows.h>
@@ -37,7 +40,75 @@ private:
   std::function<void()> changed_;
 };
 
+// Under a high-contrast scheme Windows draws the controls in the scheme's
+// colours, not in its visual style's pictures. Qt's windowsvista style goes
+// on drawing the style's light boxes and buttons with the scheme's text
+// colour in them: white on white under a white-on-black scheme, wherever the
+// visual style stays on (as Wine's does). Wine never reports high contrast,
+// so a scheme whose text is lighter than its windows counts as one too;
+// Windows' own dark mode leaves these colours dark on light.
+bool UnderHighContrast() {
+  HIGHCONTRASTW contrast{};
+  contrast.cbSize = sizeof contrast;
+  if (SystemParametersInfoW(SPI_GETHIGHCONTRAST, sizeof contrast, &contrast, 0) &&
+      (contrast.dwFlags & HCF_HIGHCONTRASTON))
+    return true;
+  const auto lightness = [](int index) {
+    const COLORREF colour = GetSysColor(index);
+    return QColor(GetRValue(colour), GetGValue(colour), GetBValue(colour)).lightness();
+  };
+  return lightness(COLOR_WINDOWTEXT) > lightness(COLOR_WINDOW) || lightness(COLOR_BTNTEXT) > lightness(COLOR_BTNFACE);
+}
+
+// The visual style Qt chose, while the plain Windows style, which paints
+// with the system colours alone, stands in for it.
+QString& SetAsideStyle() {
+  static QString style;
+  return style;
+}
+
+void FitStyleToColours() {
+  QString& setAside = SetAsideStyle();
+  const QString current = QApplication::style()->name();
+  if (UnderHighContrast()) {
+    if (current.compare(u"windowsvista", Qt::CaseInsensitive) == 0) {
+      setAside = current;
+      QApplication::setStyle(QStringLiteral("Windows"));
+    }
+  } else if (!setAside.isEmpty()) {
+    QApplication::setStyle(setAside);
+    setAside.clear();
+  }
+}
+
+// Windows sends WM_SYSCOLORCHANGE to every top-level window when a scheme's
+// colours change, and WM_SETTINGCHANGE when high contrast goes on or off.
+// Qt reads its palette afresh on the same message: the style follows once
+// it has.
+class TColourWatch : public QObject, public QAbstractNativeEventFilter {
+public:
+  explicit TColourWatch(QObject* owner) : QObject(owner) {
+    QAbstractEventDispatcher::instance()->installNativeEventFilter(this);
+  }
+  ~TColourWatch() override {
+    if (auto* dispatcher = QAbstractEventDispatcher::instance()) dispatcher->removeNativeEventFilter(this);
+  }
+
+  bool nativeEventFilter(const QByteArray& eventType, void* message, qintptr*) override {
+    if (eventType != "windows_generic_MSG") return false;
+    const MSG& msg = *static_cast<MSG*>(message);
+    if (msg.message == WM_SYSCOLORCHANGE || (msg.message == WM_SETTINGCHANGE && msg.wParam == SPI_SETHIGHCONTRAST))
+      QMetaObject::invokeMethod(this, FitStyleToColours, Qt::QueuedConnection);
+    return false;
+  }
+};
+
 }  // namespace
+
+void FollowSystemColours() {
+  FitStyleToColours();
+  new TColourWatch(qApp);
+}
 
 TShowState StartupShowState() {
   STARTUPINFOW startup{};
