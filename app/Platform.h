@@ -66,6 +66,10 @@ void ExplainIfNoDisplay(const char* program);
 // once the application object exists, before any window; nothing elsewhere.
 void FollowSystemColours();
 
+// Whether the system forces the user's colours on every window, the
+// program's own included: the browser's forced colours. Elsewhere no.
+bool SystemColoursForced();
+
 // Starts, beside the application object's own start, what the first text
 // laid out will need from the system and is the same for every program: on
 // Linux, fontconfig's reading of its configuration and caches. Called once

@@ -9,6 +9,7 @@
 
 #include "Accessible.h"
 #include "Application.h"
+#include "Platform.h"
 #include "solver/cramer.h"
 
 TForm1* Form1 = nullptr;
@@ -91,6 +92,14 @@ void ScaleForPixelsPerInch(QWidget& form, int pixelsPerInch) {
   }
 }
 
+// Where the system forces the user's colours on every window (the browser's
+// forced colours), the layout's own, the form's lavender and the credit's
+// red, give way to them.
+void UseSystemColours(QWidget& form) {
+  form.setPalette(QPalette());
+  for (TLabel* label : form.findChildren<TLabel*>()) label->setPalette(QPalette());
+}
+
 }  // namespace
 
 TForm1::TForm1(QWidget* parent) : TForm(parent) {
@@ -102,6 +111,7 @@ TForm1::TForm1(QWidget* parent) : TForm(parent) {
   // managers refuse to minimize a frameless window.
   setWindowFlags(Qt::Window | Qt::FramelessWindowHint | Qt::WindowMinimizeButtonHint);
   UseDesignFonts(*this);
+  if (SystemColoursForced()) UseSystemColours(*this);
   WithoutFallbackFaces(*ui.Label1);
   WithoutFallbackFaces(*ui.Label6);
   ScaleForPixelsPerInch(*this, Application->PixelsPerInch());

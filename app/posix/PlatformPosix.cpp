@@ -52,6 +52,8 @@ void WatchSettingChanges(QObject*, std::function<void()>) {}
 // draws with it.
 void FollowSystemColours() {}
 
+bool SystemColoursForced() { return false; }
+
 namespace {
 
 // fontconfig's first call reads its configuration, dozens of files, and the

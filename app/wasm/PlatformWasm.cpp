@@ -19,12 +19,14 @@
 #include <QLabel>
 #include <QLayout>
 #include <QMessageBox>
+#include <QPalette>
 #include <QPointer>
 #include <QScreen>
 #include <QWidget>
 #include <QWindow>
 
 #include <algorithm>
+#include <cstdio>
 #include <limits>
 #include <string>
 #include <utility>
@@ -256,7 +258,60 @@ void WatchSettingChanges(QObject* owner, std::function<void()> changed) {
 }
 
 // The page's fonts come with the program; there is no configuration to read.
-void FollowSystemColours() {}
+bool SystemColoursForced() {
+  return val::global("window").call<val>("matchMedia", std::string("(forced-colors: active)"))["matches"].as<bool>();
+}
+
+// The user's colours as the page has them: CSS's system colours, which
+// getComputedStyle gives as rgb(r, g, b).
+QColor PageSystemColour(const char* name) {
+  val document = val::global("document");
+  val probe = document.call<val>("createElement", std::string("span"));
+  probe["style"].set("color", std::string(name));
+  document["documentElement"].call<void>("append", probe);
+  const std::string computed =
+      val::global("window").call<val>("getComputedStyle", probe)["color"].as<std::string>();
+  probe.call<void>("remove");
+  int red = 0, green = 0, blue = 0;
+  if (std::sscanf(computed.c_str(), "rgb(%d, %d, %d", &red, &green, &blue) != 3) return QColor();
+  return QColor(red, green, blue);
+}
+
+// While the browser forces the user's colours on the page, the program's
+// palette is made of them, as the page's own elements are: the form, its
+// texts, boxes and buttons. Fusion draws a box's and a button's frame a
+// shade darker than the control's Window colour, which it never fills with:
+// there the frame takes the text colour, which stands out from the form as
+// CSS's forced borders do.
+void FollowSystemColours() {
+  if (!SystemColoursForced()) return;
+  const QColor canvas = PageSystemColour("Canvas"), canvasText = PageSystemColour("CanvasText");
+  const QColor field = PageSystemColour("Field"), fieldText = PageSystemColour("FieldText");
+  const QColor buttonFace = PageSystemColour("ButtonFace"), buttonText = PageSystemColour("ButtonText");
+  if (!canvas.isValid() || !canvasText.isValid()) return;
+  QPalette palette(buttonFace.isValid() ? buttonFace : canvas, canvas);
+  palette.setColor(QPalette::WindowText, canvasText);
+  palette.setColor(QPalette::Base, field.isValid() ? field : canvas);
+  palette.setColor(QPalette::AlternateBase, field.isValid() ? field : canvas);
+  palette.setColor(QPalette::Text, fieldText.isValid() ? fieldText : canvasText);
+  palette.setColor(QPalette::ButtonText, buttonText.isValid() ? buttonText : canvasText);
+  palette.setColor(QPalette::ToolTipBase, canvas);
+  palette.setColor(QPalette::ToolTipText, canvasText);
+  if (const QColor highlight = PageSystemColour("Highlight"); highlight.isValid())
+    palette.setColor(QPalette::Highlight, highlight);
+  if (const QColor highlightText = PageSystemColour("HighlightText"); highlightText.isValid())
+    palette.setColor(QPalette::HighlightedText, highlightText);
+  if (const QColor grey = PageSystemColour("GrayText"); grey.isValid())
+    for (const QPalette::ColorRole role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText})
+      palette.setColor(QPalette::Disabled, role, grey);
+  QApplication::setPalette(palette);
+  QPalette boxes = palette;
+  boxes.setColor(QPalette::Window, palette.color(QPalette::Text));
+  QApplication::setPalette(boxes, "QLineEdit");
+  QPalette buttons = palette;
+  buttons.setColor(QPalette::Window, palette.color(QPalette::ButtonText));
+  QApplication::setPalette(buttons, "QPushButton");
+}
 
 void StartLoadingFonts() {}
 

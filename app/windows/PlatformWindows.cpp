@@ -110,6 +110,10 @@ void FollowSystemColours() {
   new TColourWatch(qApp);
 }
 
+// A high-contrast scheme colours the controls; the program's own colours
+// stay, as Windows leaves them to a program.
+bool SystemColoursForced() { return false; }
+
 TShowState StartupShowState() {
   STARTUPINFOW startup{};
   startup.cb = sizeof startup;
