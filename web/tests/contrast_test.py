@@ -96,7 +96,7 @@ class ForcedColoursTest(unittest.TestCase, Measured):
 
     def test_the_program_draws_in_the_users_colours(self):
         chrome, canvas = self.open_forced()
-        chrome.wait(lambda: chrome.js('return !!(window.solve3 && solve3.solve3Shown) && !document.getElementById("early")'),
+        chrome.wait(lambda: chrome.js('return !!(window.solve3 && solve3.solve3State) && !document.getElementById("early")'),
                     message='the program did not start')
         # The form takes the user's window colour, not its own lavender.
         chrome.wait(lambda: chrome.picture().getpixel((2, 2)) == canvas,
