@@ -68,11 +68,17 @@ def edge(picture, name):
 
 class Measured:
     def assert_reads(self, picture, where):
-        for name in BOXES + BUTTONS + LABELS:
-            fill, strongest = text_on_fill(picture, name)
+        texts = {name: text_on_fill(picture, name) for name in BOXES + BUTTONS + LABELS}
+        edges = {name: edge(picture, name) for name in EDGES}
+        weakest_text = min(texts, key=lambda name: texts[name][1])
+        weakest_edge = min(edges, key=edges.get)
+        # The figures, for the record.
+        print(f'\n{where}: weakest text {texts[weakest_text][1]:.2f}:1 ({weakest_text}),'
+              f' weakest edge {edges[weakest_edge]:.2f}:1 ({weakest_edge})', end=' ')
+        for name, (fill, strongest) in texts.items():
             self.assertGreaterEqual(strongest, 4.5, f'{where}: {name}, text on {fill}')
-        for name in EDGES:
-            self.assertGreaterEqual(edge(picture, name), 3.0, f"{where}: {name}'s edge")
+        for name, strength in edges.items():
+            self.assertGreaterEqual(strength, 3.0, f"{where}: {name}'s edge")
 
 
 class ForcedColoursTest(unittest.TestCase, Measured):
