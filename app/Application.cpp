@@ -14,6 +14,7 @@
 
 #include "Accessible.h"
 #include "Form.h"
+#include "solver/Errors.h"
 
 TApplication* Application = nullptr;
 
@@ -70,6 +71,12 @@ QString FittedForDisplay(const QString& text, const QFontMetrics& metrics, int m
   // screenful, so a long text is cut to its ends before it is measured.
   constexpr qsizetype kEnd = 1000;
   QString shown = text;
+  // A control character pasted into a box would vanish from the box, or
+  // break its line or tab it along: each shows as its picture, where it
+  // stands, as U+2400 ("␀") and the pictures after it are drawn for.
+  for (QChar& c : shown)
+    if (c.unicode() < 0x20) c = QChar(0x2400 + c.unicode());
+    else if (c.unicode() == 0x7f) c = QChar(0x2421);
   if (shown.size() > 2 * kEnd) {
     qsizetype head = kEnd, tail = kEnd;
     // Never split a character that takes two UTF-16 units.
@@ -153,6 +160,10 @@ void TApplication::HandleException(std::exception_ptr error) {
   std::string message;
   try {
     std::rethrow_exception(error);
+  } catch (const Exception& e) {
+    // The message itself, not what(): a text the user pasted may hold a
+    // NUL, where a C string would end.
+    message = e.Message();
   } catch (const std::exception& e) {
     message = e.what();
   } catch (...) {

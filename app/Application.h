@@ -90,7 +90,8 @@ class QFontMetrics;
 
 // What an error box shows of a text: all of it when it is at most maxWidth
 // wide in the box's font, else its beginning and end around a "…", so that
-// «'7777…7777x' is not a valid integer value.» still names the error.
+// «'7777…7777x' is not a valid integer value.» still names the error; a
+// control character as its picture: «'1␀2' is not a valid integer value.».
 QString FittedForDisplay(const QString& text, const QFontMetrics& metrics, int maxWidth);
 
 // The text of an error box: the message, and a "." after it unless it is

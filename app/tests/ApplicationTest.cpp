@@ -1,5 +1,6 @@
 // The application object: title, error display, show state at start,
 // minimize and restore, the end, icon and version.
+#include <QClipboard>
 #include <QMessageBox>
 #include <QPointer>
 #include <QTimer>
@@ -96,6 +97,8 @@ private slots:
   void ErrorCancelsAMouseCapture();
   void ErrorBoxIsAStopBoxWithOkThatReturnsFocus();
   void ErrorBoxShowsTheEndsOfAnOverlongText();
+  void ErrorBoxShowsAPastedControlCharacter_data();
+  void ErrorBoxShowsAPastedControlCharacter();
   void FittedForDisplayKeepsWhatFits_data();
   void FittedForDisplayKeepsWhatFits();
 
@@ -246,6 +249,41 @@ void TApplicationTest::ErrorBoxShowsTheEndsOfAnOverlongText() {
   fixture.Type(fixture.form->ui.a11, "2");
   fixture.Solve();
   QCOMPARE(fixture.Outputs(), kExampleResults);
+}
+
+void TApplicationTest::ErrorBoxShowsAPastedControlCharacter_data() {
+  QTest::addColumn<QString>("pasted");
+  QTest::addColumn<QString>("shown");
+  QTest::newRow("NUL") << QString::fromUtf16(u"1\u00002", 3) << QString::fromUtf16(u"'1\u24002' is not a valid integer value.");
+  QTest::newRow("NUL at the end") << QString::fromUtf16(u"12\u0000", 3)
+                                  << QString::fromUtf16(u"'12\u2400' is not a valid integer value.");
+  QTest::newRow("tab") << QStringLiteral("1\t2") << QString::fromUtf16(u"'1\u24092' is not a valid integer value.");
+  QTest::newRow("line feed") << QStringLiteral("1\n2") << QString::fromUtf16(u"'1\u240a2' is not a valid integer value.");
+  QTest::newRow("escape and delete") << QStringLiteral("\x1b\x7f")
+                                     << QString::fromUtf16(u"'\u241b\u2421' is not a valid integer value.");
+}
+
+void TApplicationTest::ErrorBoxShowsAPastedControlCharacter() {
+  QFETCH(QString, pasted);
+  QFETCH(QString, shown);
+  TFormFixture fixture;
+  Application->MessageShown = nullptr;
+  QVERIFY(fixture.ShowAndActivate());
+  fixture.TypeSystem(kExampleSystem);
+  TEdit* a11 = fixture.form->ui.a11;
+  a11->setFocus();
+  a11->selectAll();
+  QGuiApplication::clipboard()->setText(pasted);
+  QTest::keyClick(a11, Qt::Key_V, Qt::ControlModifier);
+  QCOMPARE(a11->text(), pasted);
+
+  TBoxPresser box;
+  fixture.Solve();
+
+  QVERIFY(box.found);
+  QCOMPARE(box.text, shown);
+  // The box only shows the character so; the box's text is what was pasted.
+  QCOMPARE(a11->text(), pasted);
 }
 
 void TApplicationTest::FittedForDisplayKeepsWhatFits_data() {
