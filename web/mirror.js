@@ -23,6 +23,7 @@ window.solve3Mirror = function (form, module) {
   let box = null;        // the error box's element while it is open
   let applying = false;  // while the form's state is written into the page
   let spaceHeld = null;  // the button Space went down on, until it comes up
+  let target = null;     // the page's box and its selection as the browser began an edit of it
   // What the form was last known to hold, as it told the page or as the
   // page told it: only a change on the form's side is written back.
   let known = { texts: {}, focus: null, selection: null, box: null };
@@ -33,6 +34,13 @@ window.solve3Mirror = function (form, module) {
   function made(element, node) {
     if (node.role === 'textbox') {
       boxes[node.id] = element;
+      // The browser names an edit before it makes it, and it is made over
+      // the box's selection as it is then.
+      element.addEventListener('beforeinput', () => {
+        if (applying || box || document.activeElement !== element) return;
+        target = {input: element, value: element.value, start: element.selectionStart, end: element.selectionEnd,
+                  selection: selectionOf(element)};
+      });
       element.addEventListener('input', (event) => send(element, event.inputType === 'insertFromPaste'));
       element.addEventListener('select', () => send(element));
     } else if (node.role === 'button') {
@@ -115,28 +123,25 @@ window.solve3Mirror = function (form, module) {
   }
 
   // The page's box changed (typing, a paste, a phone's keyboard, the keys
-  // moving the selection): the form's box takes the same. A new text goes as
-  // the stretch that changed, found around the form's selection, so that the
-  // form's box edits it as its own keys would, and a long text does not
-  // cross into the program whole at every key.
+  // moving the selection): the form's box takes the same, as an edit of the
+  // form's text, which its undo history keeps as its own. The edit is the one
+  // the browser made over the box's selection as it began; a box that shows
+  // a window of a long text shows part of a wider selection of the form's,
+  // and an edit of that part is an edit of the form's whole selection. A long
+  // text thus never crosses into the program whole at every key.
   function same(a, b) {
     return !!a && !!b && a.length === b.length && a.every((value, i) => value === b[i]);
   }
-  // The least change that makes after of before, placed at the form's caret
-  // where it can be: a character typed beside the same one could be either.
-  function difference(before, after, near) {
-    const longest = Math.min(before.length, after.length);
-    const split = (limit) => {
-      let at = 0;
-      while (at < limit && before.charCodeAt(at) === after.charCodeAt(at)) at++;
-      let tail = 0;
-      while (tail < longest - at &&
-             before.charCodeAt(before.length - 1 - tail) === after.charCodeAt(after.length - 1 - tail)) tail++;
-      return [at, tail];
-    };
-    const atCaret = split(Math.max(0, Math.min(longest, near)));
-    const least = atCaret[0] + atCaret[1] === longest ? atCaret : split(longest);
-    const [at, tail] = atCaret[0] + atCaret[1] >= least[0] + least[1] ? atCaret : least;
+  // The stretch of before that an edit over the selection from start to end
+  // replaced to give after: the selection and as few characters either side
+  // as the two texts differ by (an erase at a caret, a composition).
+  function around(before, after, start, end) {
+    let at = 0;
+    while (at < start && before.charCodeAt(at) === after.charCodeAt(at)) at++;
+    const most = Math.min(before.length - end, after.length - at);
+    let tail = 0;
+    while (tail < most && before.charCodeAt(before.length - 1 - tail) === after.charCodeAt(after.length - 1 - tail))
+      tail++;
     return [at, before.length - tail - at, after.slice(at, after.length - tail)];
   }
   function send(input, paste = false) {
@@ -145,25 +150,25 @@ window.solve3Mirror = function (form, module) {
     let selection = selectionOf(input);
     const text = input.value;
     const before = shown[name];
+    const edit = target && target.input === input && target.value === before ? target : null;
+    if (before !== text) target = null;
     if (before === text && known.focus === name && same(known.selection, selection)) return;
     if (before !== text && before !== undefined && known.texts[name] !== undefined) {
       const [from, to] = windowOf(name);
-      const near = known.selection ? Math.min(known.selection[0], known.selection[1]) - from : 0;
-      let [at, removed, inserted] = difference(before, text, near);
+      // Without the browser's word of the edit (none comes before some
+      // phones' keyboards' changes), it is taken to be over the form's
+      // selection, as the box showed it.
+      const held = known.focus === name && known.selection ? known.selection : [0, 0, 0];
+      const [start, end] = edit ? [edit.start, edit.end] : clip(name, held);
+      const [first, last] = edit ? edit.selection : held;
+      let [at, removed, inserted] = around(before, text, start, end);
       const whole = known.texts[name];
       let refill = false;
-      // What the page's box replaced was the part of a wider selection that
-      // it showed: the form replaces the whole selection.
-      if (known.selection && clipped(name, known.selection)) {
-        const [start, end] = clip(name, known.selection);
-        if (at === Math.min(start, end) && removed === Math.abs(end - start)) {
-          at = Math.min(known.selection[0], known.selection[1]);
-          removed = Math.abs(known.selection[1] - known.selection[0]);
-          selection = [at + inserted.length, at + inserted.length, 0];
-          refill = true;
-        } else {
-          at += from;
-        }
+      if (at === start && removed === end - start && (first < from || last > to)) {
+        at = first;
+        removed = last - first;
+        selection = [at + inserted.length, at + inserted.length, 0];
+        refill = true;
       } else {
         at += from;
       }
@@ -282,6 +287,13 @@ window.solve3Mirror = function (form, module) {
     if (event.ctrlKey && !event.shiftKey && event.key.toLowerCase() === 'a') return KEY_A;
     return 0;
   }
+  // The keys that move or erase by words go by the form's word rule at any
+  // length: the browser's own stops elsewhere («1 2 3»: at 1 after the
+  // first word, where Qt stops at 2, the next word's start).
+  function wordKey(event) {
+    return event.ctrlKey && !event.altKey && !event.metaKey &&
+      (event.key === 'ArrowLeft' || event.key === 'ArrowRight' || !!ERASING[event.key]);
+  }
   function historyKey(event) {
     if (!event.ctrlKey || event.altKey || event.metaKey) return 0;
     const key = event.key.toLowerCase();
@@ -318,7 +330,7 @@ window.solve3Mirror = function (form, module) {
       module.solve3Press('box');
       followForm();
     } else if (!box && reachingKey(event) && boxes[event.target.dataset.control] === event.target &&
-               windowed(event.target.dataset.control)) {
+               (windowed(event.target.dataset.control) || wordKey(event))) {
       event.preventDefault();
       const name = event.target.dataset.control;
       const [start, end] = known.selection || [0, 0];

@@ -235,18 +235,29 @@ QString ExecutablePath() { return QCoreApplication::arguments().value(0); }
 
 bool IsPathSeparator(QChar c) { return c == u'/'; }
 
-// The browser's first language, as it is now: emscripten read it into LANG
-// once, at start. Its separator is the one the browser itself writes numbers
-// with: Qt here keeps the data of no more than a few languages.
+// The separator of the browser's first language that is a language tag, as
+// it is now: emscripten read the first into LANG once, at start. The
+// separator is the one the browser itself writes numbers with: Qt here keeps
+// the data of no more than a few languages. A browser may list what is no
+// tag at all ("C" under LANG=C.UTF-8, or ""), on which Intl throws; such a
+// language is passed over, and with none left the separator is the period.
 QString UserDecimalPoint() {
-  const val navigator = val::global("navigator");
-  const val languages = navigator["languages"];
-  val language = languages.isUndefined() || languages["length"].as<int>() == 0 ? navigator["language"] : languages[0];
-  if (!language.isString()) return QString();
-  const val parts = val::global("Intl")["NumberFormat"].new_(language).call<val>("formatToParts", 1.5);
-  for (int i = 0, count = parts["length"].as<int>(); i < count; ++i)
-    if (parts[i]["type"].as<std::string>() == "decimal") return QString::fromStdString(parts[i]["value"].as<std::string>());
-  return QString();
+  const char32_t decimalPoint = static_cast<char32_t>(EM_ASM_INT({
+    var languages = navigator.languages && navigator.languages.length ? navigator.languages : [navigator.language];
+    for (var i = 0; i < languages.length; i++) {
+      var parts;
+      try {
+        parts = new Intl.NumberFormat(languages[i]).formatToParts(1.5);
+      } catch (notATag) {
+        continue;
+      }
+      for (var j = 0; j < parts.length; j++)
+        if (parts[j].type == 'decimal') return parts[j].value.codePointAt(0);
+      return 0;
+    }
+    return 0;
+  }));
+  return decimalPoint ? QString::fromUcs4(&decimalPoint, 1) : QString();
 }
 
 // The browser announces a change of its languages with languagechange.

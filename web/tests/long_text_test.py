@@ -74,6 +74,138 @@ EDITS = [
 ]
 
 
+# The lengths on either side of the longest text the page's box holds whole
+# (4,096), and beyond; digits in turn, so that a typed «1» or a pasted run of
+# them shares its start or its end with what it replaces.
+LENGTHS = [10, 4095, 4096, 4097, 5000, 1 << 20]
+
+
+def digits(length):
+    return ('1234567890' * (length // 10 + 1))[:length]
+
+
+# Each edit: the keys after the text is pasted over a11 (a tuple: keys with a
+# modifier held; TYPE types and PASTE pastes the text the edit names), what
+# it types or pastes, and the text it leaves, as a QLineEdit leaves it: the
+# selection replaced by what is typed or pasted, or erased.
+TYPE, PASTE = object(), object()
+SELECTION_TO_THE_START = [Keys.END] + [Keys.LEFT] * 3 + [(Keys.SHIFT, Keys.HOME)]
+SELECTION_TO_THE_END = [Keys.HOME] + [Keys.RIGHT] * 3 + [(Keys.SHIFT, Keys.END)]
+WHOLE_EDITS = [
+    ('select all, typing the first character', [(Keys.CONTROL, 'a'), TYPE], lambda text: text[0],
+     lambda text: text[0]),
+    ('select all, typing the last character', [(Keys.CONTROL, 'a'), TYPE], lambda text: text[-1],
+     lambda text: text[-1]),
+    ('select all, a paste sharing the text\'s end', [(Keys.CONTROL, 'a'), PASTE],
+     lambda text: text[-4:], lambda text: text[-4:]),
+    ('a paste over all but the first three, sharing their start', SELECTION_TO_THE_END + [PASTE],
+     lambda text: text[3:7], lambda text: text[:7]),
+    ('Backspace over all but the last three', SELECTION_TO_THE_START + [Keys.BACKSPACE],
+     lambda text: None, lambda text: text[-3:]),
+    ('Delete over all but the first three', SELECTION_TO_THE_END + [Keys.DELETE],
+     lambda text: None, lambda text: text[:3]),
+]
+
+
+class EditAtAnyLengthTest(BrowserTest):
+    """Each edit of a text of each length leaves what the Linux program's box
+    leaves, and undo gives back the text."""
+
+    def setUp(self):
+        BrowserTest.setUp(self)
+        origin = self.browser.server.url.rstrip('/')
+        self.browser.cdp('Browser.grantPermissions', origin=origin,
+                         permissions=['clipboardReadWrite', 'clipboardSanitizedWrite'])
+
+    def a11(self):
+        return self.browser.js(
+            'const text = solve3.solve3Shown().controls.a11; let at = 0;'
+            'while (at < text.length && text[at] === window.expected[at]) at++;'
+            'return {same: text === window.expected, length: text.length, differsAt: at};')
+
+    def expect(self, text, what):
+        self.browser.js('window.expected = arguments[0]', text)
+        try:
+            self.browser.wait(lambda: self.a11()['same'], timeout=30)
+        except TimeoutException:
+            shown = self.a11()
+            self.fail('%s: a11 holds %d characters, differing from the %d expected at %d'
+                      % (what, shown['length'], len(text), shown['differsAt']))
+
+    def paste(self, text):
+        self.browser.js('return navigator.clipboard.writeText(arguments[0])', text)
+        self.browser.chord(Keys.CONTROL, 'v')
+
+    def test_edits_of_texts_of_every_length(self):
+        for length in LENGTHS:
+            text = digits(length)
+            for case, keys, given, edited in WHOLE_EDITS:
+                with self.subTest(length=length, case=case):
+                    self.browser.fill('a11', '')
+                    self.paste(text)
+                    self.expect(text, 'the paste')
+                    for key in keys:
+                        if key is TYPE:
+                            self.browser.keys(given(text))
+                        elif key is PASTE:
+                            self.paste(given(text))
+                        elif isinstance(key, tuple):
+                            modifier, *chord = key
+                            ActionChains(self.browser.driver).key_down(modifier).send_keys(*chord) \
+                                .key_up(modifier).perform()
+                        else:
+                            self.browser.keys(key)
+                    self.expect(edited(text), 'the edit')
+                    self.browser.chord(Keys.CONTROL, 'z')
+                    self.expect(text, 'undo')
+
+
+# Word moves and erases by Qt's rule, which the Linux program follows: a
+# word's end is the next word's start. Each case: the text, the keys from
+# its start (a tuple: keys with a modifier held), and the text and the
+# selection they give.
+WORD_KEYS = [
+    ('Ctrl+Right once', '1 2 3', [(Keys.CONTROL, Keys.RIGHT)], '1 2 3', [2, 2]),
+    ('Ctrl+Right twice', '1 2 3', [(Keys.CONTROL, Keys.RIGHT, Keys.RIGHT)], '1 2 3', [4, 4]),
+    ('Ctrl+Shift+Right twice', '1 2 3', [(Keys.CONTROL, Keys.SHIFT, Keys.RIGHT, Keys.RIGHT)], '1 2 3', [0, 4]),
+    ('Ctrl+Left from the end', '1 2 3', [Keys.END, (Keys.CONTROL, Keys.LEFT)], '1 2 3', [4, 4]),
+    ('Ctrl+Delete', '12 34', [(Keys.CONTROL, Keys.DELETE)], '34', [0, 0]),
+    ('Ctrl+Backspace from the end', '12 34', [Keys.END, (Keys.CONTROL, Keys.BACKSPACE)], '12 ', [3, 3]),
+    ('Ctrl+Backspace after a space', '12 34', [Keys.END] + [Keys.LEFT] * 2 + [(Keys.CONTROL, Keys.BACKSPACE)],
+     '34', [0, 0]),
+]
+
+
+class WordKeysTest(BrowserTest):
+    def test_word_keys_follow_the_linux_program(self):
+        for case, text, keys, after, selection in WORD_KEYS:
+            with self.subTest(case):
+                self.browser.fill('a11', text)
+                self.browser.keys(Keys.HOME)
+                self.browser.wait(lambda: self.browser.shown()['selection'] == [0, 0])
+                for key in keys:
+                    if isinstance(key, tuple):
+                        chain = ActionChains(self.browser.driver)
+                        held = [k for k in key if k in (Keys.CONTROL, Keys.SHIFT)]
+                        for modifier in held:
+                            chain.key_down(modifier)
+                        chain.send_keys(*[k for k in key if k not in held])
+                        for modifier in reversed(held):
+                            chain.key_up(modifier)
+                        chain.perform()
+                    else:
+                        self.browser.keys(key)
+                expected = (after, selection)
+                try:
+                    self.browser.wait(lambda: (self.browser.texts('a11')[0], self.browser.shown()['selection'])
+                                      == expected, timeout=10)
+                except TimeoutException:
+                    self.fail('a11 reads %r, selection %s; the Linux program gives %r, %s'
+                              % (self.browser.texts('a11')[0], self.browser.shown()['selection'], after, selection))
+                # The page's box shows what the form holds.
+                self.assertEqual(self.browser.js('return document.getElementById("mirror-a11").value'), after)
+
+
 class LongTextTest(BrowserTest):
     def setUp(self):
         super().setUp()

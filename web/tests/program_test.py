@@ -1,6 +1,7 @@
 #!/usr/bin/python3
 """The program in the page, driven as a user drives it: the mouse, the keys,
 the browser's language, a phone's screen."""
+import json
 import os
 import unittest
 
@@ -248,6 +249,22 @@ class SeparatorTest(BrowserTest):
                 self.browser.click('Button1')
                 expected = 'X1=0%s5' % separators[later]
                 self.browser.wait(lambda: self.browser.texts('X1') == [expected])
+
+
+    def test_what_is_no_language_tag_is_passed_over(self):
+        # "C" is what a browser started under LANG=C.UTF-8 may list; Intl
+        # takes neither it nor "" for a language.
+        for languages, separator in [(['C'], '.'), ([''], '.'), (['C', 'ru-RU'], ','), (['', 'C', 'en-US'], '.')]:
+            with self.subTest(languages=languages):
+                script = self.browser.cdp('Page.addScriptToEvaluateOnNewDocument', source=(
+                    'Object.defineProperty(Navigator.prototype, "languages", {get: () => %s});'
+                    'Object.defineProperty(Navigator.prototype, "language", {get: () => %s});'
+                    % (json.dumps(languages), json.dumps(languages[0]))))['identifier']
+                try:
+                    self.browser.open()
+                    self.assertEqual(self.solve_half(), 'X1=0%s5' % separator)
+                finally:
+                    self.browser.cdp('Page.removeScriptToEvaluateOnNewDocument', identifier=script)
 
 
 class WindowTest(BrowserTest):
