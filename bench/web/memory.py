@@ -1,0 +1,70 @@
+#!/usr/bin/python3
+"""The program's WebAssembly memory, which only grows, as a text of SIZE
+characters (10 MB unless told) is pasted into a11 and edited: at start,
+after the paste, after a second edit (Ctrl+A and Backspace), and after the
+same two again, which should find the memory the first two left.
+
+    memory.py SITE [SIZE]
+"""
+import os
+import sys
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), '..', '..', 'web', 'tests'))
+os.environ['SOLVE3_SITE'] = os.path.abspath(sys.argv[1])
+import browser  # noqa: E402
+from selenium.webdriver.common.keys import Keys  # noqa: E402
+
+MIB = 1 << 20
+
+
+# The program's memory as the page makes it or the module exports it, noted
+# before the page loads: the loader keeps no name for it that the page sees.
+WATCH_MEMORY = """
+window.benchMemories = [];
+const instantiated = (result) => {
+  const exports = (result.instance || result).exports;
+  for (const value of Object.values(exports))
+    if (value instanceof WebAssembly.Memory) window.benchMemories.push(value);
+  return result;
+};
+for (const name of ['instantiate', 'instantiateStreaming']) {
+  const original = WebAssembly[name];
+  WebAssembly[name] = function () { return original.apply(WebAssembly, arguments).then(instantiated); };
+}
+"""
+
+
+def memory(chrome):
+    """The bytes of the page's WebAssembly memory."""
+    return chrome.js('return benchMemories.reduce((sum, m) => sum + m.buffer.byteLength, 0)')
+
+
+def main():
+    size = int(sys.argv[2]) if len(sys.argv) > 2 else 10 * 1000 * 1000
+    chrome = browser.Browser('ru-RU')
+    try:
+        origin = chrome.server.url.rstrip('/')
+        chrome.cdp('Browser.grantPermissions', origin=origin, permissions=['clipboardReadWrite', 'clipboardSanitizedWrite'])
+        chrome.cdp('Page.addScriptToEvaluateOnNewDocument', source=WATCH_MEMORY)
+        chrome.open()
+        length = lambda: chrome.js('return solve3.solve3Shown().controls.a11.length')  # noqa: E731
+        figures = [('at start', memory(chrome))]
+        chrome.fill('a11', '')
+        for round in ('', ', again'):
+            chrome.js('return navigator.clipboard.writeText("7".repeat(arguments[0]))', size)
+            chrome.chord(Keys.CONTROL, 'v')
+            chrome.wait(lambda: length() == size, timeout=300, message='the paste did not arrive')
+            figures.append(('%d characters pasted%s' % (size, round), memory(chrome)))
+            chrome.select_all()
+            chrome.keys(Keys.BACKSPACE)
+            chrome.wait(lambda: length() == 0, timeout=300, message='the erase did not arrive')
+            figures.append(('Ctrl+A and Backspace%s' % round, memory(chrome)))
+    finally:
+        chrome.stop()
+    print('WebAssembly memory, a text of %d characters in a11 (MiB):' % size)
+    for name, bytes in figures:
+        print('  %-40s %8.0f' % (name, bytes / MIB))
+
+
+if __name__ == '__main__':
+    main()
