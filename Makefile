@@ -197,11 +197,13 @@ test-web: web build
 	ctest --test-dir $(WEB_BUILD_DIR) --output-on-failure -j $(JOBS)
 
 # The page's transfer size and time to the first frame against a bare Qt for
-# wasm window's, in the same page and the same run.
+# wasm window's, in the same page and the same run; the program's WebAssembly
+# memory as a 10 MB text is pasted and erased.
 bench-web: web
 	cmake -S . -B $(WEB_BUILD_DIR) -DSOLVE3_BUILD_WEB_BENCH=ON
 	cmake --build $(WEB_BUILD_DIR) -j $(JOBS)
 	/usr/bin/python3 bench/web/startup.py $(WEB_BUILD_DIR)/bench-site
+	/usr/bin/python3 bench/web/memory.py $(WEB_BUILD_DIR)/site
 
 # `make test` and `make package` of HEAD on Debian 13, in a chroot that
 # tools/debian-chroot.sh makes once per machine in the cache outside the

@@ -9,10 +9,10 @@ same two again, which should find the memory the first two left.
 import os
 import sys
 
-sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), '..', '..', 'web', 'tests'))
-os.environ['SOLVE3_SITE'] = os.path.abspath(sys.argv[1])
-import browser  # noqa: E402
-from selenium.webdriver.common.keys import Keys  # noqa: E402
+from selenium.webdriver.common.keys import Keys
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), '..', '..', 'web'))
+import chromium  # noqa: E402
 
 MIB = 1 << 20
 
@@ -41,13 +41,13 @@ def memory(chrome):
 
 def main():
     size = int(sys.argv[2]) if len(sys.argv) > 2 else 10 * 1000 * 1000
-    chrome = browser.Browser('ru-RU')
+    chrome = chromium.Browser(os.path.abspath(sys.argv[1]), 'ru-RU')
     try:
         origin = chrome.server.url.rstrip('/')
         chrome.cdp('Browser.grantPermissions', origin=origin, permissions=['clipboardReadWrite', 'clipboardSanitizedWrite'])
         chrome.cdp('Page.addScriptToEvaluateOnNewDocument', source=WATCH_MEMORY)
         chrome.open()
-        length = lambda: chrome.js('return solve3.solve3Shown().controls.a11.length')  # noqa: E731
+        length = lambda: chrome.js('return solve3.solve3State(true).texts.a11.length')  # noqa: E731
         figures = [('at start', memory(chrome))]
         chrome.fill('a11', '')
         for round in ('', ', again'):

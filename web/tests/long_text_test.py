@@ -119,7 +119,7 @@ class EditAtAnyLengthTest(BrowserTest):
 
     def a11(self):
         return self.browser.js(
-            'const text = solve3.solve3Shown().controls.a11; let at = 0;'
+            'const text = solve3.solve3State(true).texts.a11; let at = 0;'
             'while (at < text.length && text[at] === window.expected[at]) at++;'
             'return {same: text === window.expected, length: text.length, differsAt: at};')
 
@@ -182,7 +182,7 @@ class WordKeysTest(BrowserTest):
             with self.subTest(case):
                 self.browser.fill('a11', text)
                 self.browser.keys(Keys.HOME)
-                self.browser.wait(lambda: self.browser.shown()['selection'] == [0, 0])
+                self.browser.wait(lambda: self.browser.shown()['selection'][:2] == [0, 0])
                 for key in keys:
                     if isinstance(key, tuple):
                         chain = ActionChains(self.browser.driver)
@@ -197,11 +197,11 @@ class WordKeysTest(BrowserTest):
                         self.browser.keys(key)
                 expected = (after, selection)
                 try:
-                    self.browser.wait(lambda: (self.browser.texts('a11')[0], self.browser.shown()['selection'])
+                    self.browser.wait(lambda: (self.browser.texts('a11')[0], self.browser.shown()['selection'][:2])
                                       == expected, timeout=10)
                 except TimeoutException:
                     self.fail('a11 reads %r, selection %s; the Linux program gives %r, %s'
-                              % (self.browser.texts('a11')[0], self.browser.shown()['selection'], after, selection))
+                              % (self.browser.texts('a11')[0], self.browser.shown()['selection'][:2], after, selection))
                 # The page's box shows what the form holds.
                 self.assertEqual(self.browser.js('return document.getElementById("mirror-a11").value'), after)
 
