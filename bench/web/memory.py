@@ -2,13 +2,15 @@
 """The program's WebAssembly memory, which only grows, as a text of SIZE
 characters (10 MB unless told) is pasted into a11 and edited: at start,
 after the paste, after a second edit (Ctrl+A and Backspace), and after the
-same two again, which should find the memory the first two left.
+same two again, which should find the memory the first two left. An edit
+the memory cannot hold is not made: the figures end there.
 
     memory.py SITE [SIZE]
 """
 import os
 import sys
 
+from selenium.common.exceptions import TimeoutException
 from selenium.webdriver.common.keys import Keys
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), '..', '..', 'web'))
@@ -42,23 +44,37 @@ def memory(chrome):
 def main():
     size = int(sys.argv[2]) if len(sys.argv) > 2 else 10 * 1000 * 1000
     chrome = chromium.Browser(os.path.abspath(sys.argv[1]), 'ru-RU')
+    figures = []
     try:
         origin = chrome.server.url.rstrip('/')
-        chrome.cdp('Browser.grantPermissions', origin=origin, permissions=['clipboardReadWrite', 'clipboardSanitizedWrite'])
+        chrome.cdp('Browser.grantPermissions', origin=origin,
+                   permissions=['clipboardReadWrite', 'clipboardSanitizedWrite'])
         chrome.cdp('Page.addScriptToEvaluateOnNewDocument', source=WATCH_MEMORY)
         chrome.open()
         length = lambda: chrome.js('return solve3.solve3State(true).texts.a11.length')  # noqa: E731
-        figures = [('at start', memory(chrome))]
+        figures.append(('at start', memory(chrome)))
         chrome.fill('a11', '')
-        for round in ('', ', again'):
+
+        def paste():
             chrome.js('return navigator.clipboard.writeText("7".repeat(arguments[0]))', size)
             chrome.chord(Keys.CONTROL, 'v')
-            chrome.wait(lambda: length() == size, timeout=300, message='the paste did not arrive')
-            figures.append(('%d characters pasted%s' % (size, round), memory(chrome)))
+            return size
+
+        def erase():
             chrome.select_all()
             chrome.keys(Keys.BACKSPACE)
-            chrome.wait(lambda: length() == 0, timeout=300, message='the erase did not arrive')
-            figures.append(('Ctrl+A and Backspace%s' % round, memory(chrome)))
+            return 0
+
+        for name, edit in [('%d characters pasted' % size, paste), ('Ctrl+A and Backspace', erase),
+                           ('pasted again', paste), ('Ctrl+A and Backspace again', erase)]:
+            expected = edit()
+            try:
+                chrome.wait(lambda: length() == expected, timeout=120)
+            except TimeoutException:
+                # The memory is full: the program goes on without the edit.
+                figures.append((name + ': not made', memory(chrome)))
+                break
+            figures.append((name, memory(chrome)))
     finally:
         chrome.stop()
     print('WebAssembly memory, a text of %d characters in a11 (MiB):' % size)
