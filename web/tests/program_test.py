@@ -199,6 +199,20 @@ class SolveTest(BrowserTest):
         self.assertIn('\u2026', text)
         self.assertEqual((box['lines'], box['onPage']), (1, True))
 
+    def test_a_pasted_nul_shows_in_the_error_box_where_it_stands(self):
+        origin = self.browser.server.url.rstrip('/')
+        self.browser.cdp('Browser.grantPermissions', origin=origin,
+                         permissions=['clipboardReadWrite', 'clipboardSanitizedWrite'])
+        self.browser.js('return navigator.clipboard.writeText(arguments[0])', '1\u00002')
+        self.browser.fill('a11', '')
+        self.browser.chord(Keys.CONTROL, 'v')
+        self.browser.wait(lambda: self.browser.texts('a11') == ['1\u00002'], message='the paste did not arrive')
+        self.browser.click('Button1')
+        shown = "'1\u24002' is not a valid integer value."
+        self.assertEqual(self.browser.box()['text'], shown)
+        self.browser.wait(lambda: self.browser.js('return document.getElementById("mirror-box-text").textContent')
+                          == shown, message="the page's dialog does not say the box's text")
+
     def test_the_error_box_shows_a_message_whole_where_it_fits(self):
         # As the Linux program's box shows them: a message as wide as the
         # form or less on one line, a longer one wrapped at its spaces.
