@@ -2,29 +2,16 @@
 
 #include <QApplication>
 #include <QFontInfo>
+#include <QKeyEvent>
+#include <QPainter>
+#include <QStyleOptionButton>
 #include <QStyleOptionFrame>
 
-#include <cmath>
 #include <limits>
 
+#include "Contrast.h"
+
 namespace {
-
-// Relative luminance of an sRGB colour, as the Web Content Accessibility
-// Guidelines reckon it: 0 for black, 1 for white.
-double Luminance(const QColor& colour) {
-  auto linear = [](int channel) {
-    const double c = channel / 255.0;
-    return c <= 0.03928 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
-  };
-  return 0.2126 * linear(colour.red()) + 0.7152 * linear(colour.green()) + 0.0722 * linear(colour.blue());
-}
-
-// From 1:1 (the same colour) to 21:1 (black on white): black on the form's
-// RGB(157,157,206) is 8.2:1, white on it 2.6:1.
-double Contrast(const QColor& a, const QColor& b) {
-  const double la = Luminance(a), lb = Luminance(b);
-  return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
-}
 
 // Text of 14 points bold or 18 points, on the screen it shows on, reads at
 // 3:1; smaller text asks 4.5:1. X1 to X3 at 14 points bold are large; the
@@ -66,6 +53,11 @@ void TEdit::paintEvent(QPaintEvent* event) {
   QStyleOptionFrame panel;
   initStyleOption(&panel);
   if (!painter_.Paint(*this, panel)) QLineEdit::paintEvent(event);
+  frame_.Paint(*this, panel.state & QStyle::State_HasFocus, [&](QPainter& painter, bool focused) {
+    QStyleOptionFrame shown = panel;
+    shown.state.setFlag(QStyle::State_HasFocus, focused);
+    style()->drawPrimitive(QStyle::PE_PanelLineEdit, &shown, &painter, this);
+  });
 }
 
 TLabel::TLabel(QWidget* parent) : QLabel(parent) {
@@ -129,4 +121,25 @@ void TLabel::setCaption(const QString& caption) {
 TButton::TButton(QWidget* parent) : QPushButton(parent) {
   setAutoDefault(false);
   setDefault(false);
+}
+
+// A held key presses the button once, as a held Space does.
+void TButton::keyPressEvent(QKeyEvent* event) {
+  if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+    if (!event->isAutoRepeat()) click();
+    event->accept();
+    return;
+  }
+  QPushButton::keyPressEvent(event);
+}
+
+void TButton::paintEvent(QPaintEvent* event) {
+  QPushButton::paintEvent(event);
+  QStyleOptionButton option;
+  initStyleOption(&option);
+  frame_.Paint(*this, option.state & QStyle::State_HasFocus, [&](QPainter& painter, bool focused) {
+    QStyleOptionButton shown = option;
+    shown.state.setFlag(QStyle::State_HasFocus, focused);
+    style()->drawControl(QStyle::CE_PushButton, &shown, &painter, this);
+  });
 }

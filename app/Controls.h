@@ -6,11 +6,13 @@
 #include <QString>
 
 #include "EditPainter.h"
+#include "VisibleFrame.h"
 
 // The form's controls, with the defaults the program's layout assumes; the
 // layout file creates them as promoted widgets.
 
-// A single-line box with no length limit.
+// A single-line box with no length limit, whose edge and focus show on the
+// form in any style and palette.
 class TEdit : public QLineEdit {
   Q_OBJECT
 
@@ -31,6 +33,7 @@ private:
   void DropStyleTextMargins();
 
   TEditPainter painter_;
+  TVisibleFrame frame_;
 };
 
 // Sizes itself to its text, growing to the right, and paints its own
@@ -55,7 +58,9 @@ private:
   void KeepLegible();
 };
 
-// Never a default button: Enter and Esc press nothing.
+// Never a default button: Enter in a box and Esc press nothing. Enter on the
+// button itself presses it, as Space does. Its edge and focus show on the
+// form in any style and palette.
 class TButton : public QPushButton {
   Q_OBJECT
 
@@ -64,4 +69,11 @@ public:
 
   QString Caption() const { return text(); }
   void setCaption(const QString& caption) { setText(caption); }
+
+protected:
+  void keyPressEvent(QKeyEvent* event) override;
+  void paintEvent(QPaintEvent* event) override;
+
+private:
+  TVisibleFrame frame_;
 };

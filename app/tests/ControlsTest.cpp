@@ -1,8 +1,10 @@
-// The edit boxes in every style the program ships with or may meet, at the
-// screen resolutions users have: their texts show whole, and a box holding a
-// text far longer than it shows paints only what shows, to the same pixels as
-// Qt's line edit painting the whole line, at every scroll position, selection
-// and cursor a user can bring about.
+// The edit boxes and buttons in every style the program ships with or may
+// meet: their edges stand out from the form and their focus can be seen
+// under any palette, as measured in their pixels; at the screen resolutions
+// users have, the boxes' texts show whole, and a box holding a text far
+// longer than it shows paints only what shows, to the same pixels as Qt's
+// line edit painting the whole line, at every scroll position, selection and
+// cursor a user can bring about.
 #include <QtCore/private/qabstractanimation_p.h>
 
 #include <QApplication>
@@ -14,6 +16,7 @@
 #include <QStyleOptionFrame>
 #include <QTest>
 
+#include <cmath>
 #include <functional>
 #include <limits>
 
@@ -78,6 +81,117 @@ void WaitOutFades(QWidget& widget) {
   widget.repaint();
   QTest::qWait(40);
 }
+
+// The same sums as the guidelines' contrast ratio, for the test's own reading.
+double RelativeLuminance(QColor colour) {
+  auto linear = [](double c) { return c <= 0.03928 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4); };
+  return 0.2126 * linear(colour.redF()) + 0.7152 * linear(colour.greenF()) + 0.0722 * linear(colour.blueF());
+}
+double ContrastRatio(QColor a, QColor b) {
+  const double la = RelativeLuminance(a), lb = RelativeLuminance(b);
+  return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+// The form's own colour, which every control stands on.
+const QColor kFormColour(157, 157, 206);
+
+// A palette of the system's, as Qt gets it from the desktop's theme.
+QPalette ThemePalette(QColor window, QColor text, QColor base, QColor highlight) {
+  QPalette palette(text, window);  // Qt derives the rest as a theme would
+  palette.setColor(QPalette::WindowText, text);
+  palette.setColor(QPalette::Text, text);
+  palette.setColor(QPalette::ButtonText, text);
+  palette.setColor(QPalette::Button, window);
+  palette.setColor(QPalette::Base, base);
+  palette.setColor(QPalette::Highlight, highlight);
+  return palette;
+}
+
+// The palettes a user may run the program under: the style's own, a dark
+// desktop theme's, and a high-contrast one.
+struct TPaletteRow {
+  const char* name;
+  std::function<QPalette()> palette;
+};
+const QList<TPaletteRow>& Palettes() {
+  static const QList<TPaletteRow> palettes = {
+      {"the style's palette", [] { return QApplication::style()->standardPalette(); }},
+      {"a dark theme", [] {
+         return ThemePalette(QColor(0x35, 0x35, 0x35), QColor(0xee, 0xee, 0xec), QColor(0x2d, 0x2d, 0x2d),
+                             QColor(0x21, 0x5d, 0x9c));
+       }},
+      {"high contrast, white on black",
+       [] { return ThemePalette(Qt::black, Qt::white, Qt::black, QColor(0x1a, 0xeb, 0xff)); }},
+  };
+  return palettes;
+}
+
+// The application's palette for a test row, and back as it was after.
+class TPaletteGuard {
+public:
+  explicit TPaletteGuard(const QPalette& palette) : previous_(QApplication::palette()) {
+    QApplication::setPalette(palette);
+  }
+  ~TPaletteGuard() { QApplication::setPalette(previous_); }
+  TPaletteGuard(const TPaletteGuard&) = delete;
+  TPaletteGuard& operator=(const TPaletteGuard&) = delete;
+
+private:
+  QPalette previous_;
+};
+
+// A control as it shows on the form, the form's colour round it.
+QImage OnForm(QWidget& control) {
+  QCoreApplication::processEvents();
+  return control.parentWidget()->grab(control.geometry()).toImage().convertToFormat(QImage::Format_RGB32);
+}
+
+// Pixels of a picture of the focused control that differ from the unfocused
+// one by 3:1: a focus a user with low vision sees. A ring one pixel wide
+// round the control has 2 (w + h) - 4.
+int StrongChanges(const QImage& focused, const QImage& unfocused, double* strongest) {
+  int strong = 0;
+  *strongest = 1;
+  for (int y = 0; y < focused.height(); ++y)
+    for (int x = 0; x < focused.width(); ++x) {
+      const double contrast = ContrastRatio(focused.pixelColor(x, y), unfocused.pixelColor(x, y));
+      *strongest = std::max(*strongest, contrast);
+      if (contrast >= 3) ++strong;
+    }
+  return strong;
+}
+int OnePixelRing(const QImage& picture) { return 2 * (picture.width() + picture.height()) - 4; }
+
+// The weakest contrast against the form's colour of the control's outermost
+// pixels: along each row and column in from each side, the first pixel that
+// is not the form's.
+double WeakestEdge(const QImage& picture) {
+  double weakest = 21;
+  const auto along = [&](QPoint from, QPoint step) {
+    for (QPoint p = from; picture.rect().contains(p); p += step)
+      if (QColor(picture.pixel(p)) != kFormColour) {
+        weakest = std::min(weakest, ContrastRatio(picture.pixelColor(p), kFormColour));
+        return;
+      }
+  };
+  const int right = picture.width() - 1, bottom = picture.height() - 1;
+  for (int y = 0; y <= bottom; ++y) {
+    along({0, y}, {1, 0});
+    along({right, y}, {-1, 0});
+  }
+  for (int x = 0; x <= right; ++x) {
+    along({x, 0}, {0, 1});
+    along({x, bottom}, {0, -1});
+  }
+  return weakest;
+}
+
+// The controls a user tabs to, one of each kind and size: a box given text,
+// a box left empty, the wide button and a narrow one. A box's text is
+// emptied, so that what changes with the focus is the indicator, not the
+// selected text.
+const QStringList kFocusedControls = {QStringLiteral("a11"), QStringLiteral("Delta"),
+                                      QStringLiteral("Button1"), QStringLiteral("Button3")};
 
 QImage Picture(QWidget& widget) {
   QCoreApplication::processEvents();
@@ -211,6 +325,48 @@ private slots:
   void cleanupTestCase() {
     QUnifiedTimer::instance()->setSlowModeEnabled(false);
     QApplication::setCursorFlashTime(flashTime_);
+  }
+
+  // Every control that takes the focus, in each style and palette: Tab onto
+  // it changes at least a one-pixel ring's worth of its pixels by 3:1, and
+  // its edges, focused or not, stand out from the form by 3:1.
+  void FocusAndEdgesShow_data() {
+    QTest::addColumn<QString>("style");
+    QTest::addColumn<int>("palette");
+    for (const QString& style : Styles())
+      for (qsizetype i = 0; i < Palettes().size(); ++i)
+        QTest::addRow("%s, %s", qPrintable(style), Palettes()[i].name) << style << int(i);
+  }
+
+  void FocusAndEdgesShow() {
+    QFETCH(QString, style);
+    QFETCH(int, palette);
+    if (!Installed(style)) QSKIP("the style is not installed");
+    TStyleGuard inStyle(style);
+    TPaletteGuard inPalette(Palettes()[palette].palette());
+    TFormFixture fixture;
+    QVERIFY(fixture.ShowAndActivate());
+    auto& ui = fixture.form->ui;
+    ui.a11->clear();
+    QStringList faults;
+    for (const QString& name : kFocusedControls) {
+      QWidget& control = *fixture.form->findChild<QWidget*>(name);
+      // The focus elsewhere, on a box far from it.
+      (&control == ui.b3 ? ui.a11 : ui.b3)->setFocus(Qt::TabFocusReason);
+      WaitOutFades(*fixture.form);
+      const QImage unfocused = OnForm(control);
+      control.setFocus(Qt::TabFocusReason);
+      WaitOutFades(control);
+      const QImage focused = OnForm(control);
+      double strongest = 1;
+      const int strong = StrongChanges(focused, unfocused, &strongest);
+      const double edge = WeakestEdge(unfocused), focusedEdge = WeakestEdge(focused);
+      qInfo("%s: %d pixels changed by 3:1 (a ring %d), at most %.2f:1; edges %.2f:1, focused %.2f:1",
+            qPrintable(name), strong, OnePixelRing(focused), strongest, edge, focusedEdge);
+      if (strong < OnePixelRing(focused)) faults << name + QStringLiteral(": focus");
+      if (edge < 3 || focusedEdge < 3) faults << name + QStringLiteral(": edge");
+    }
+    QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QStringLiteral(", "))));
   }
 
   // The start texts and typed numbers, in each style and resolution.

@@ -117,6 +117,8 @@ private slots:
   void KeyboardFocusSelectsAllMouseKeepsCaret();
   void EnterAndEscPressNothing_data();
   void EnterAndEscPressNothing();
+  void EnterPressesTheFocusedButton_data();
+  void EnterPressesTheFocusedButton();
   void EditsTakeTextLongerThanQtsDefaultLimit();
 
   void ScreenReaderNamesBoxesAndReadsResults_data();
@@ -652,15 +654,19 @@ void TForm1Test::KeyboardFocusSelectsAllMouseKeepsCaret() {
   QCOMPARE(ui.b2->Text(), QString("7b2"));
 }
 
+// No button is a default or cancel button: Enter in a box and Esc anywhere on
+// the form press nothing.
 void TForm1Test::EnterAndEscPressNothing_data() {
   QTest::addColumn<int>("key");
-  QTest::newRow("Enter") << int(Qt::Key_Return);
-  QTest::newRow("keypad Enter") << int(Qt::Key_Enter);
-  QTest::newRow("Esc") << int(Qt::Key_Escape);
+  QTest::addColumn<bool>("inBoxesOnly");
+  QTest::newRow("Enter") << int(Qt::Key_Return) << true;
+  QTest::newRow("keypad Enter") << int(Qt::Key_Enter) << true;
+  QTest::newRow("Esc") << int(Qt::Key_Escape) << false;
 }
 
 void TForm1Test::EnterAndEscPressNothing() {
   QFETCH(int, key);
+  QFETCH(bool, inBoxesOnly);
   TFormFixture fixture;
   QVERIFY(fixture.ShowAndActivate());
   fixture.TypeSystem(kExampleSystem);
@@ -668,9 +674,11 @@ void TForm1Test::EnterAndEscPressNothing() {
   QSignalSpy minimizes(fixture.form->ui.Button4, &QPushButton::clicked);
   const auto& ui = fixture.form->ui;
 
-  for (TEdit* box : {ui.a11, ui.b3, ui.Delta}) {
-    box->setFocus(Qt::TabFocusReason);
-    QTest::keyClick(box, Qt::Key(key));
+  QList<QWidget*> focused = {ui.a11, ui.b3, ui.Delta};
+  if (!inBoxesOnly) focused << ui.Button1 << ui.Button3 << ui.Button4;
+  for (QWidget* control : focused) {
+    control->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(control, Qt::Key(key), key == Qt::Key_Enter ? Qt::KeypadModifier : Qt::NoModifier);
   }
   QCoreApplication::sendPostedEvents();  // where a pressed button's handler would run
 
@@ -679,6 +687,53 @@ void TForm1Test::EnterAndEscPressNothing() {
   QCOMPARE(minimizes.count(), 0);
   QVERIFY(fixture.form->isVisible());
   QVERIFY(!fixture.form->isMinimized());
+}
+
+// Enter on a button that holds the focus presses it, as Space does: what a
+// screen reader's user presses on «Решить Крамером».
+void TForm1Test::EnterPressesTheFocusedButton_data() {
+  QTest::addColumn<QString>("button");
+  QTest::addColumn<int>("key");
+  QTest::addColumn<QStringList>("system");
+  QTest::addColumn<QStringList>("outputs");
+  QTest::addColumn<QString>("error");
+  const QStringList untouched = {"", "", "", "", "X1", "X2", "X3"};
+  for (const auto& [name, key] : {std::pair{"Enter", Qt::Key_Return}, std::pair{"keypad Enter", Qt::Key_Enter}}) {
+    QTest::addRow("%s on «Решить Крамером» solves", name)
+        << "Button1" << int(key) << kExampleSystem << kExampleResults << QString();
+    QStringList wrong = kExampleSystem;
+    wrong[11] = "x";
+    QTest::addRow("%s on «Решить Крамером», b3 wrong, shows the error", name)
+        << "Button1" << int(key) << wrong << untouched << QString("'x' is not a valid integer value.");
+    QTest::addRow("%s on «Выход» closes the window", name)
+        << "Button3" << int(key) << kExampleSystem << untouched << QString();
+    QTest::addRow("%s on «Минимизировать» minimizes", name)
+        << "Button4" << int(key) << kExampleSystem << untouched << QString();
+  }
+}
+
+void TForm1Test::EnterPressesTheFocusedButton() {
+  QFETCH(QString, button);
+  QFETCH(int, key);
+  QFETCH(QStringList, system);
+  QFETCH(QStringList, outputs);
+  QFETCH(QString, error);
+  TFormFixture fixture;
+  QVERIFY(fixture.ShowAndActivate());
+  fixture.TypeSystem(system);
+  auto* pressed = fixture.form->findChild<QPushButton*>(button);
+  QVERIFY(!pressed->isDefault() && !pressed->autoDefault());
+  pressed->setFocus(Qt::TabFocusReason);
+  QTest::keyClick(pressed, Qt::Key(key), key == Qt::Key_Enter ? Qt::KeypadModifier : Qt::NoModifier);
+  QCoreApplication::sendPostedEvents();  // the handler runs as a posted event
+
+  QCOMPARE(fixture.Outputs(), outputs);
+  QCOMPARE(fixture.shown.size(), std::size_t{error.isEmpty() ? 0u : 1u});
+  if (!error.isEmpty()) QCOMPARE(fixture.shown.front().text, error);
+  QCOMPARE(fixture.form->isVisible(), button != "Button3");
+  QCOMPARE(fixture.form->isMinimized(), button == "Button4");
+  // Pressing it made none of the buttons a default one.
+  for (QPushButton* each : fixture.form->findChildren<QPushButton*>()) QVERIFY(!each->isDefault());
 }
 
 void TForm1Test::EditsTakeTextLongerThanQtsDefaultLimit() {
