@@ -259,10 +259,10 @@ window.solve3Mirror = function (form, module) {
   });
 
   // Keys the form handles by its rules: undo and redo in a box, which Qt
-  // keeps a history of, and Space on a button, which Qt shows pressed while
-  // it is held and presses as it comes up.
-  const SHIFT = 0x02000000, CONTROL = 0x04000000;
-  const KEY_SPACE = 0x20, KEY_Y = 0x59, KEY_Z = 0x5a;
+  // keeps a history of, Space on a button, which Qt shows pressed while it
+  // is held and presses as it comes up, and Enter on a button.
+  const SHIFT = 0x02000000, CONTROL = 0x04000000, KEYPAD = 0x20000000;
+  const KEY_SPACE = 0x20, KEY_Y = 0x59, KEY_Z = 0x5a, KEY_RETURN = 0x01000004, KEY_ENTER = 0x01000005;
   function keyToForm(press, key, modifiers, repeat) {
     module.solve3Key(press, key, modifiers, !!repeat);
     followForm();
@@ -353,9 +353,15 @@ window.solve3Mirror = function (form, module) {
       event.preventDefault();
       if (!spaceHeld) keyToForm(true, KEY_SPACE, 0, false);
       spaceHeld = event.target;
-    } else if (event.key === 'Enter' && event.target.tagName === 'BUTTON' && !box) {
-      // The form's buttons are never default buttons: Enter presses none.
+    } else if (!box && event.key === 'Enter' && event.target.tagName === 'BUTTON' &&
+               elements[event.target.dataset.control] === event.target) {
+      // Enter on a button presses it by the form's own rule, as on the
+      // desktop; the browser's click would press it a second time.
       event.preventDefault();
+      const keypad = event.location === KeyboardEvent.DOM_KEY_LOCATION_NUMPAD;
+      const key = keypad ? KEY_ENTER : KEY_RETURN, modifiers = keypad ? KEYPAD : 0;
+      keyToForm(true, key, modifiers, event.repeat);
+      keyToForm(false, key, modifiers, event.repeat);
     }
   });
 

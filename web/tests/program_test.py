@@ -169,6 +169,26 @@ class SolveTest(BrowserTest):
                                   message='the focus did not come back to the solve button')
                 self.assertEqual(self.browser.shown()['texts'], before)
 
+    def test_enter_on_a_focused_button_presses_it(self):
+        # As on the desktop, by the form's own rule: Enter and keypad Enter
+        # on the solve button solve, or show the error.
+        wrong = EXAMPLE[:11] + ['x']
+        for key, name, texts in [(Keys.RETURN, 'Enter', EXAMPLE), (Keys.ENTER, 'keypad Enter', EXAMPLE),
+                                 (Keys.RETURN, 'Enter, b3 wrong', wrong)]:
+            with self.subTest(key=name):
+                self.browser.open()
+                self.browser.fill_matrix(texts)
+                self.browser.keys(Keys.TAB)
+                self.browser.wait(lambda: self.browser.shown()['focus'] == 'Button1')
+                self.browser.keys(key)
+                if texts is wrong:
+                    self.assertEqual(self.browser.box()['text'], "'x' is not a valid integer value.")
+                    self.browser.close_box()
+                    self.assertEqual(self.browser.texts(*RESULTS), ['', '', '', '', 'X1', 'X2', 'X3'])
+                else:
+                    self.browser.wait(lambda: self.browser.texts(*RESULTS) == EXAMPLE_RESULTS,
+                                      message=name + ' did not solve')
+
     def test_focus_comes_back_to_the_box_that_had_it(self):
         # Space on the focused solve button solves, as a click does.
         self.browser.keys(*[Keys.TAB] * 12)
