@@ -11,7 +11,8 @@ double Luminance(const QColor& colour) {
   return 0.2126 * linear(colour.red()) + 0.7152 * linear(colour.green()) + 0.0722 * linear(colour.blue());
 }
 
-double Contrast(const QColor& a, const QColor& b) {
-  const double la = Luminance(a), lb = Luminance(b);
-  return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+double Contrast(double luminanceA, double luminanceB) {
+  return (std::max(luminanceA, luminanceB) + 0.05) / (std::min(luminanceA, luminanceB) + 0.05);
 }
+
+double Contrast(const QColor& a, const QColor& b) { return Contrast(Luminance(a), Luminance(b)); }

@@ -130,16 +130,21 @@ TRing ChooseRing(const QImage& unfocused, const std::vector<int>& depth, int edg
                                        highlight.greenF() + (1 - highlight.greenF()) * mix,
                                        highlight.blueF() + (1 - highlight.blueF()) * mix));
   }
+  // The pixels the ring may cover, by their depth and luminance.
+  std::vector<std::pair<int, double>> under;
+  const int deepest = edge + 1 + 2 * edge + thickness;
+  for (int y = 0; y < unfocused.height(); ++y)
+    for (int x = 0; x < unfocused.width(); ++x) {
+      const int d = depth[std::size_t(y) * unfocused.width() + x];
+      if (d > edge && d < deepest) under.emplace_back(d, Luminance(QColor(unfocused.pixel(x, y))));
+    }
   TRing best;
   for (const QColor& colour : colours) {
+    const double luminance = Luminance(colour);
     for (int from = edge + 1; from <= edge + 1 + 2 * edge; ++from) {
       int strong = 0;
-      for (int y = 0; y < unfocused.height(); ++y)
-        for (int x = 0; x < unfocused.width(); ++x) {
-          const int d = depth[std::size_t(y) * unfocused.width() + x];
-          if (d >= from && d < from + thickness && Contrast(colour, QColor(unfocused.pixel(x, y))) >= kContrast)
-            ++strong;
-        }
+      for (const auto& [d, l] : under)
+        if (d >= from && d < from + thickness && Contrast(l, luminance) >= kContrast) ++strong;
       if (strong > best.strong) best = {colour, from, strong};
     }
     if (best.strong >= needed) break;
