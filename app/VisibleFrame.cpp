@@ -164,7 +164,7 @@ void TVisibleFrame::Paint(QWidget& control, bool focused, const TStylePainting& 
     overlay.fill(Qt::transparent);
     const std::vector<int> depth = Depths(shown, form);
     const int width = shown.width();
-    // One pixel of the layout's deep, as the frame a style draws.
+    // A pixel of the layout deep, as deep as a style's frame line.
     const int edge = std::max(1, qRound(ratio));
     QHash<QRgb, QRgb> darkened;
     for (int y = 0; y < shown.height(); ++y)
