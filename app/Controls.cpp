@@ -123,7 +123,9 @@ TButton::TButton(QWidget* parent) : QPushButton(parent) {
   setDefault(false);
 }
 
-// A held key presses the button once, as a held Space does.
+// Enter on the focused button presses it, as a Windows, GTK or HTML button
+// does and as a screen reader's user expects; Qt's presses on Space alone.
+// Held down, it presses once, as a held Space does.
 void TButton::keyPressEvent(QKeyEvent* event) {
   if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
     if (!event->isAutoRepeat()) click();
