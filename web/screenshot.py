@@ -6,8 +6,11 @@ import sys
 
 import chromium
 
-chrome = chromium.Browser(os.path.abspath(sys.argv[1]), 'ru-RU', (460, 464, 1, False))
+# The desktop's window, 460 by 464 pixels: a desktop browser's screen stays
+# the machine's, which Browser's wait for a phone's screen would wait on.
+chrome = chromium.Browser(os.path.abspath(sys.argv[1]), 'ru-RU')
 try:
+    chrome.cdp('Emulation.setDeviceMetricsOverride', width=460, height=464, deviceScaleFactor=1, mobile=False)
     chrome.open()
     chrome.fill_matrix(['2', '1', '-1', '-3', '-1', '2', '-2', '1', '2', '8', '-11', '-3'])
     chrome.click('Button1')
