@@ -351,8 +351,8 @@ private slots:
     QStringList faults;
     for (const QString& name : kFocusedControls) {
       QWidget& control = *fixture.form->findChild<QWidget*>(name);
-      // The focus elsewhere, on a box far from it.
-      (&control == ui.b3 ? ui.a11 : ui.b3)->setFocus(Qt::TabFocusReason);
+      // The focus elsewhere first, on a box none of them is.
+      ui.b3->setFocus(Qt::TabFocusReason);
       WaitOutFades(*fixture.form);
       const QImage unfocused = OnForm(control);
       control.setFocus(Qt::TabFocusReason);
