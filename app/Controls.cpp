@@ -53,11 +53,12 @@ void TEdit::paintEvent(QPaintEvent* event) {
   QStyleOptionFrame panel;
   initStyleOption(&panel);
   if (!painter_.Paint(*this, panel)) QLineEdit::paintEvent(event);
-  frame_.Paint(*this, panel.state & QStyle::State_HasFocus, [&](QPainter& painter, bool focused) {
-    QStyleOptionFrame shown = panel;
-    shown.state.setFlag(QStyle::State_HasFocus, focused);
-    style()->drawPrimitive(QStyle::PE_PanelLineEdit, &shown, &painter, this);
-  });
+  frame_.Paint(*this, panel.state & QStyle::State_HasFocus,
+               [&](QPainter& painter, bool focused, const QWidget* widget) {
+                 QStyleOptionFrame shown = panel;
+                 shown.state.setFlag(QStyle::State_HasFocus, focused);
+                 style()->drawPrimitive(QStyle::PE_PanelLineEdit, &shown, &painter, widget);
+               });
 }
 
 TLabel::TLabel(QWidget* parent) : QLabel(parent) {
@@ -139,9 +140,10 @@ void TButton::paintEvent(QPaintEvent* event) {
   QPushButton::paintEvent(event);
   QStyleOptionButton option;
   initStyleOption(&option);
-  frame_.Paint(*this, option.state & QStyle::State_HasFocus, [&](QPainter& painter, bool focused) {
-    QStyleOptionButton shown = option;
-    shown.state.setFlag(QStyle::State_HasFocus, focused);
-    style()->drawControl(QStyle::CE_PushButton, &shown, &painter, this);
-  });
+  frame_.Paint(*this, option.state & QStyle::State_HasFocus,
+               [&](QPainter& painter, bool focused, const QWidget* widget) {
+                 QStyleOptionButton shown = option;
+                 shown.state.setFlag(QStyle::State_HasFocus, focused);
+                 style()->drawControl(QStyle::CE_PushButton, &shown, &painter, widget);
+               });
 }

@@ -22,14 +22,17 @@ QColor FormColour(const QWidget& control) {
   return parent->palette().color(parent->backgroundRole());
 }
 
-QImage StylePicture(const QWidget& control, const QColor& form, bool focused,
+// Styles that fade the focus in and out (Breeze, Adwaita) keep its state for
+// each widget they are handed: a picture of the control without the focus
+// that it does not show is drawn for no widget, or it would start the fade.
+QImage StylePicture(const QWidget& control, const QColor& form, bool focused, bool shown,
                     const TVisibleFrame::TStylePainting& style) {
   const qreal ratio = control.devicePixelRatioF();
   QImage picture(control.size() * ratio, QImage::Format_RGB32);
   picture.setDevicePixelRatio(ratio);
   picture.fill(form);
   QPainter painter(&picture);
-  style(painter, focused);
+  style(painter, focused, shown ? &control : nullptr);
   return picture;
 }
 
@@ -156,7 +159,7 @@ TRing ChooseRing(const QImage& unfocused, const std::vector<int>& depth, int edg
 
 void TVisibleFrame::Paint(QWidget& control, bool focused, const TStylePainting& style) {
   const QColor form = FormColour(control);
-  QImage shown = StylePicture(control, form, focused, style);
+  QImage shown = StylePicture(control, form, focused, true, style);
   if (shown != shown_ || focused != focused_ || overlay_.isNull()) {
     const qreal ratio = control.devicePixelRatioF();
     QImage overlay(shown.size(), QImage::Format_ARGB32_Premultiplied);
@@ -177,7 +180,7 @@ void TVisibleFrame::Paint(QWidget& control, bool focused, const TStylePainting& 
         if (*known != colour) overlay.setPixel(x, y, *known);
       }
     if (focused) {
-      const QImage unfocused = StylePicture(control, form, false, style);
+      const QImage unfocused = StylePicture(control, form, false, false, style);
       const int needed = 2 * (shown.width() + shown.height()) - 4;
       if (StrongChanges(shown, unfocused) < needed) {
         const TRing ring = ChooseRing(unfocused, depth, edge, 2 * edge,

@@ -21,8 +21,9 @@ class QWidget;
 // their corners, and the program meets styles it was never tried in.
 class TVisibleFrame {
 public:
-  // Paints the control as its style does, with the focus or without.
-  using TStylePainting = std::function<void(QPainter& painter, bool focused)>;
+  // Paints the control as its style does, with the focus or without, for
+  // widget: the control, or none, where the picture is not what it shows.
+  using TStylePainting = std::function<void(QPainter& painter, bool focused, const QWidget* widget)>;
 
   // Paints over what the style painted of control.
   void Paint(QWidget& control, bool focused, const TStylePainting& style);
