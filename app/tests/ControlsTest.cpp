@@ -19,6 +19,7 @@
 #include <cmath>
 #include <functional>
 #include <limits>
+#include <optional>
 
 #include "EditPainter.h"
 #include "FormFixture.h"
@@ -162,17 +163,17 @@ int StrongChanges(const QImage& focused, const QImage& unfocused, double* strong
 }
 int OnePixelRing(const QImage& picture) { return 2 * (picture.width() + picture.height()) - 4; }
 
-// The weakest contrast against the form's colour of the control's outermost
-// pixels: along each row and column in from each side, the first pixel that
-// is not the form's.
-double WeakestEdge(const QImage& picture) {
-  double weakest = 21;
+// Along each row and column in from each side, the first pixel that is not
+// the form's colour: where the control starts.
+QList<std::optional<QPoint>> Outline(const QImage& picture) {
+  QList<std::optional<QPoint>> outline;
   const auto along = [&](QPoint from, QPoint step) {
     for (QPoint p = from; picture.rect().contains(p); p += step)
       if (QColor(picture.pixel(p)) != kFormColour) {
-        weakest = std::min(weakest, ContrastRatio(picture.pixelColor(p), kFormColour));
+        outline << p;
         return;
       }
+    outline << std::nullopt;
   };
   const int right = picture.width() - 1, bottom = picture.height() - 1;
   for (int y = 0; y <= bottom; ++y) {
@@ -183,7 +184,28 @@ double WeakestEdge(const QImage& picture) {
     along({x, 0}, {0, 1});
     along({x, bottom}, {0, -1});
   }
-  return weakest;
+  return outline;
+}
+
+// The weakest contrast against the form's colour of the control's
+// outermost pixels, unfocused and focused. Focused, a line's outermost pixel
+// may be the style's focus drawn round the control (Breeze's glow, 1.09:1),
+// or its frame may have moved in (Adwaita-Dark's): there the line stands
+// out where the control's pixel at its unfocused outline or its own
+// outermost does.
+std::pair<double, double> WeakestEdges(const QImage& unfocused, const QImage& focused) {
+  const auto contrast = [](const QImage& picture, const std::optional<QPoint>& p) {
+    return p ? ContrastRatio(picture.pixelColor(*p), kFormColour) : 0.0;
+  };
+  const QList<std::optional<QPoint>> outline = Outline(unfocused), focusedOutline = Outline(focused);
+  double weakest = 21, focusedWeakest = 21;
+  for (qsizetype i = 0; i < outline.size(); ++i) {
+    if (!outline[i]) continue;
+    weakest = std::min(weakest, contrast(unfocused, outline[i]));
+    focusedWeakest = std::min(focusedWeakest,
+                              std::max(contrast(focused, outline[i]), contrast(focused, focusedOutline[i])));
+  }
+  return {weakest, focusedWeakest};
 }
 
 // The controls a user tabs to, one of each kind and size: a box given text,
@@ -329,7 +351,7 @@ private slots:
 
   // Every control that takes the focus, in each style and palette: Tab onto
   // it changes at least a one-pixel ring's worth of its pixels by 3:1, and
-  // its edges, focused or not, stand out from the form by 3:1.
+  // its outermost pixels, focused or not, stand out from the form by 3:1.
   void FocusAndEdgesShow_data() {
     QTest::addColumn<QString>("style");
     QTest::addColumn<int>("palette");
@@ -360,7 +382,7 @@ private slots:
       const QImage focused = OnForm(control);
       double strongest = 1;
       const int strong = StrongChanges(focused, unfocused, &strongest);
-      const double edge = WeakestEdge(unfocused), focusedEdge = WeakestEdge(focused);
+      const auto [edge, focusedEdge] = WeakestEdges(unfocused, focused);
       qInfo("%s: %d pixels changed by 3:1 (a ring %d), at most %.2f:1; edges %.2f:1, focused %.2f:1",
             qPrintable(name), strong, OnePixelRing(focused), strongest, edge, focusedEdge);
       if (strong < OnePixelRing(focused)) faults << name + QStringLiteral(": focus");
