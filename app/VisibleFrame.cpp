@@ -1,7 +1,9 @@
 #include "VisibleFrame.h"
 
+#include <QEvent>
 #include <QHash>
 #include <QPainter>
+#include <QCoreApplication>
 #include <QWidget>
 
 #include <algorithm>
@@ -177,7 +179,9 @@ void TVisibleFrame::Paint(QWidget& control, bool focused, const TStylePainting& 
         const QRgb colour = shown.pixel(x, y);
         auto known = darkened.constFind(colour);
         if (known == darkened.cend()) known = darkened.insert(colour, Darkened(QColor(colour), form).rgb());
-        if (*known != colour) overlay.setPixel(x, y, *known);
+        // Even where it stands out already, so that it can be painted over
+        // the style's focus frame.
+        overlay.setPixel(x, y, *known);
       }
     if (focused) {
       const QImage unfocused = StylePicture(control, form, false, false, style);
@@ -199,4 +203,35 @@ void TVisibleFrame::Paint(QWidget& control, bool focused, const TStylePainting& 
   }
   QPainter painter(&control);
   painter.drawImage(QPoint(), overlay_);
+  if (focused) FollowFocusFrame(control);
+}
+
+// The style sets its focus frame on the control as the control takes the
+// focus, before the control paints.
+void TVisibleFrame::FollowFocusFrame(QWidget& control) {
+  control_ = &control;
+  if (focusFrame_ && focusFrame_->widget() == &control) return;
+  if (!control.parentWidget()) return;
+  for (QFocusFrame* frame : control.parentWidget()->findChildren<QFocusFrame*>(Qt::FindDirectChildrenOnly))
+    if (frame->widget() == &control) {
+      if (focusFrame_) focusFrame_->removeEventFilter(this);
+      focusFrame_ = frame;
+      frame->installEventFilter(this);
+      frame->update();
+      return;
+    }
+}
+
+// The focus frame paints as it would; then the control's edge, and its
+// ring, over it where it overlaps the control.
+bool TVisibleFrame::eventFilter(QObject* watched, QEvent* event) {
+  if (watched != focusFrame_ || event->type() != QEvent::Paint || paintingFocusFrame_) return false;
+  paintingFocusFrame_ = true;
+  QCoreApplication::sendEvent(watched, event);
+  paintingFocusFrame_ = false;
+  if (control_ && focusFrame_->widget() == control_ && control_->hasFocus() && !overlay_.isNull()) {
+    QPainter painter(focusFrame_);
+    painter.drawImage(control_->mapTo(focusFrame_->parentWidget(), QPoint()) - focusFrame_->pos(), overlay_);
+  }
+  return true;
 }

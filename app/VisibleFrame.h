@@ -1,6 +1,9 @@
 #pragma once
 
+#include <QFocusFrame>
 #include <QImage>
+#include <QObject>
+#include <QPointer>
 
 #include <functional>
 
@@ -19,7 +22,11 @@ class QWidget;
 // from what a style is known to draw: the styles draw their frames and
 // focus from colours of their own (Adwaita, Windows' themes), some round
 // their corners, and the program meets styles it was never tried in.
-class TVisibleFrame {
+//
+// A style may draw its focus on a widget of its own over the control, a
+// QFocusFrame (Breeze's glow round the frame, 1.09:1 against the form): the
+// control's edge is then painted again over that.
+class TVisibleFrame : public QObject {
 public:
   // Paints the control as its style does, with the focus or without, for
   // widget: the control, or none, where the picture is not what it shows.
@@ -28,7 +35,16 @@ public:
   // Paints over what the style painted of control.
   void Paint(QWidget& control, bool focused, const TStylePainting& style);
 
+protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
+  void FollowFocusFrame(QWidget& control);
+
+  // The style's focus frame over the control, and the control.
+  QPointer<QFocusFrame> focusFrame_;
+  QPointer<QWidget> control_;
+  bool paintingFocusFrame_ = false;
   // The style's picture the overlay was worked out for, and the overlay.
   QImage shown_;
   bool focused_ = false;
