@@ -1,7 +1,7 @@
 #!/bin/sh
-# Builds Qt for WebAssembly from Debian's own qt6-base source (the version the
-# Linux build uses) with Debian's emscripten, once per machine, into a cache
-# outside the clone. Prints the install prefix as its last line; the stand-in
+# Builds Qt for WebAssembly from Debian's own qt6-base source, of the version
+# that tools/qt-version declares, with Debian's emscripten, once per machine,
+# into a cache outside the clone. Prints the install prefix as its last line; the stand-in
 # for the emscripten SDK that Qt's CMake files look for lies beside it, in
 # $(dirname prefix)/emsdk.
 #   build-qt-wasm.sh            build what is missing, then print the prefix
@@ -11,8 +11,6 @@ set -eu
 here=$(cd "$(dirname "$0")" && pwd)
 toolchain=/usr/share/emscripten/cmake/Modules/Platform/Emscripten.cmake
 
-version=$(dpkg-query -W -f='${source:Version}' qt6-base-dev)
-upstream=${version%%+*}
 emscripten=$(dpkg-query -W -f='${Version}' emscripten)
 
 # Static, without threads (a page served without cross-origin isolation has
@@ -77,7 +75,10 @@ name=build-qt-wasm
 # of any of them builds afresh beside the old one instead of reusing it.
 # Patches to Qt's source, in tools/qt-patches/wasm, and the cut of its
 # locale data count in the key too.
+# Each Qt X.Y has patches of its own, in tools/qt-patches/wasm-X.Y; those of
+# 6.4 are in tools/qt-patches/wasm.
 patches=$here/qt-patches/wasm
+[ "${upstream%.*}" = 6.4 ] || patches=$patches-${upstream%.*}
 key=$( (echo "$version"; echo "$emscripten"; echo "$options"; cat "$toolchain"
         for p in "$patches"/*.patch; do [ -f "$p" ] && cat "$p"; done
         echo "$locales"; cat "$here/qt-trim-locales.py") | sha256sum | cut -c1-12)
@@ -95,7 +96,7 @@ export EMSDK="$emsdk"
 # emscripten's JavaScript optimizer needs Debian's acorn.
 export NODE_PATH=/usr/share/nodejs
 
-fetch_qt_source "$version" "$root/src" "$patches"
+fetch_qt_source "$root/src" "$patches"
 # Over a cut already made it changes nothing, so a build that goes on after
 # an interruption runs it again.
 step "cutting the locale data to C and $locales"

@@ -1,7 +1,7 @@
 #!/bin/sh
-# Builds Qt for 64-bit Windows from Debian's own qt6-base source (the version
-# the Linux build uses) with Debian's mingw-w64, once per machine, into a cache
-# outside the clone. Prints the install prefix as its last line.
+# Builds Qt for 64-bit Windows from Debian's own qt6-base source, of the version
+# that tools/qt-version declares, with Debian's mingw-w64, once per machine,
+# into a cache outside the clone. Prints the install prefix as its last line.
 #   build-qt-windows.sh            build what is missing, then print the prefix
 #   build-qt-windows.sh --prefix   only print where the prefix is (or will be)
 # A build that was interrupted goes on where it stopped.
@@ -9,8 +9,6 @@ set -eu
 here=$(cd "$(dirname "$0")" && pwd)
 toolchain=$here/../cmake/mingw-w64-x86_64.cmake
 
-version=$(dpkg-query -W -f='${source:Version}' qt6-base-dev)
-upstream=${version%%+*}
 
 # Only what the program and its tests need: Core, Gui, Widgets, Test and the
 # windows platform and Vista style plugins. With Direct2D off DirectWrite 3
@@ -31,11 +29,14 @@ name=build-qt-windows
 # Named by Qt version, target and options, so a change of any of them builds
 # afresh beside the old one instead of reusing it.
 # Patches to Qt's source, in tools/qt-patches/windows, count in the key too.
+# Each Qt X.Y has patches of its own, in tools/qt-patches/windows-X.Y; those of
+# 6.4 are in tools/qt-patches/windows.
 patches=$here/qt-patches/windows
+[ "${upstream%.*}" = 6.4 ] || patches=$patches-${upstream%.*}
 key=$( (echo "$version"; echo "$options"; cat "$toolchain"
         for p in "$patches"/*.patch; do [ -f "$p" ] && cat "$p"; done) | sha256sum | cut -c1-12)
 use_qt_cache x86_64-w64-mingw32 "$key" "$@"
 
-fetch_qt_source "$version" "$root/src" "$patches"
+fetch_qt_source "$root/src" "$patches"
 
 build_qt "$toolchain" "Qt $upstream for 64-bit Windows, built with $(x86_64-w64-mingw32-g++-posix --version | head -n 1)"
