@@ -134,6 +134,8 @@ WINDOWS_BUILD_DIR ?= build-windows
 # so it is asked for in the recipe, not when make reads this file. CMake keeps
 # the Qt it first found: a folder configured against another Qt (a patch or
 # an option changed, say) starts afresh.
+# Debian's Qt 6.8 imports no plugin targets by itself, as its own packages
+# want; the packages deploy the platform and style plugins by target.
 windows:
 	$(CHECK) build app windows
 	cmake -S . -B $(BUILD_DIR) $(CMAKE_FLAGS) $(NATIVE_FLAGS)
@@ -146,6 +148,7 @@ windows:
 	  -DCMAKE_TOOLCHAIN_FILE=$(CURDIR)/cmake/mingw-w64-x86_64.cmake \
 	  -DCMAKE_FIND_ROOT_PATH=$$qt -DCMAKE_PREFIX_PATH=$$qt \
 	  -DQT_HOST_PATH=/usr -DQT_HOST_PATH_CMAKE_DIR=/usr/lib/x86_64-linux-gnu/cmake \
+	  -DQT_SKIP_AUTO_PLUGIN_INCLUSION=OFF \
 	  -DSOLVE3_HOST_ICON_FROM_XPM=$(CURDIR)/$(BUILD_DIR)/app/icon_from_xpm \
 	  -DCMAKE_CROSSCOMPILING_EMULATOR=$(CURDIR)/tools/wine-run.sh \
 	  -DCMAKE_GTEST_DISCOVER_TESTS_DISCOVERY_MODE=PRE_TEST

@@ -7,25 +7,31 @@
 # A build that was interrupted goes on where it stopped.
 set -eu
 here=$(cd "$(dirname "$0")" && pwd)
+name=build-qt-windows
+# shellcheck source=tools/qt-source.sh
+. "$here/qt-source.sh"
 toolchain=$here/../cmake/mingw-w64-x86_64.cmake
 
-
 # Only what the program and its tests need: Core, Gui, Widgets, Test and the
-# windows platform and Vista style plugins. With Direct2D off DirectWrite 3
-# must go too, or the platform plugin fails to link; the source package lacks
-# the Wintab headers that tablet events need.
+# windows platform and Vista style plugins. In 6.4, with Direct2D off
+# DirectWrite 3 must go too, or the platform plugin fails to link; 6.8's font
+# databases do not build without Direct2D (DirectWrite's font file loader is
+# left undefined, and GDI's names DirectWrite's types all the same), so there
+# both stay. The source package lacks the Wintab headers that tablet events
+# need.
+case $upstream in
+  6.4.*) direct2d="-DFEATURE_direct2d=OFF -DFEATURE_directwrite3=OFF " ;;
+  *) direct2d= ;;
+esac
 options="-DCMAKE_BUILD_TYPE=Release -DBUILD_SHARED_LIBS=ON
   -DQT_BUILD_EXAMPLES=OFF -DQT_BUILD_TESTS=OFF -DQT_BUILD_BENCHMARKS=OFF
   -DFEATURE_network=OFF -DFEATURE_sql=OFF -DFEATURE_dbus=OFF -DFEATURE_printsupport=OFF
   -DFEATURE_opengl=OFF -DINPUT_opengl=no -DFEATURE_vulkan=OFF
   -DFEATURE_xml=OFF -DFEATURE_concurrent=OFF -DFEATURE_jpeg=OFF
-  -DFEATURE_direct2d=OFF -DFEATURE_directwrite3=OFF -DFEATURE_tabletevent=OFF
+  ${direct2d}-DFEATURE_tabletevent=OFF
   -DFEATURE_system_zlib=OFF -DFEATURE_system_png=OFF -DFEATURE_system_freetype=OFF
   -DFEATURE_system_harfbuzz=OFF -DFEATURE_system_pcre2=OFF"
 
-name=build-qt-windows
-# shellcheck source=tools/qt-source.sh
-. "$here/qt-source.sh"
 # Named by Qt version, target and options, so a change of any of them builds
 # afresh beside the old one instead of reusing it.
 # Patches to Qt's source, in tools/qt-patches/windows, count in the key too.
