@@ -172,6 +172,8 @@ web test-web bench-web: export NODE_PATH = /usr/share/nodejs
 
 # CMake reads the toolchain file only when it first configures a folder: a
 # folder configured against another Qt (the options changed, say) starts afresh.
+# Debian's Qt 6.8 links no plugin into a program by itself, as its own
+# packages want; the browser program needs its platform plugin linked in.
 web:
 	$(CHECK) build web
 	npm ci --prefix web/closure --no-audit --no-fund --ignore-scripts
@@ -182,6 +184,7 @@ web:
 	EMSDK=$$(dirname $$qt)/emsdk cmake -S . -B $(WEB_BUILD_DIR) -DCMAKE_BUILD_TYPE=Release \
 	  -DCMAKE_TOOLCHAIN_FILE=$$qt/lib/cmake/Qt6/qt.toolchain.cmake \
 	  -DQT_HOST_PATH=/usr -DQT_HOST_PATH_CMAKE_DIR=/usr/lib/x86_64-linux-gnu/cmake \
+	  -DQT_SKIP_AUTO_PLUGIN_INCLUSION=OFF \
 	  "-DCMAKE_CROSSCOMPILING_EMULATOR=/usr/bin/node;--no-experimental-fetch" \
 	  -DSOLVE3_LINUX_PROGRAM=$(CURDIR)/$(BUILD_DIR)/app/solve3
 	cmake --build $(WEB_BUILD_DIR) -j $(JOBS)

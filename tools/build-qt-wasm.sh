@@ -9,6 +9,9 @@
 # A build that was interrupted goes on where it stopped.
 set -eu
 here=$(cd "$(dirname "$0")" && pwd)
+name=build-qt-wasm
+# shellcheck source=tools/qt-source.sh
+. "$here/qt-source.sh"
 toolchain=/usr/share/emscripten/cmake/Modules/Platform/Emscripten.cmake
 
 emscripten=$(dpkg-query -W -f='${Version}' emscripten)
@@ -68,9 +71,6 @@ options="-DCMAKE_BUILD_TYPE=Release -DQT_QMAKE_TARGET_MKSPEC=wasm-emscripten
 # so Qt meets no others that matter.
 locales='English/Latin/United States;Russian/Cyrillic/Russia'
 
-name=build-qt-wasm
-# shellcheck source=tools/qt-source.sh
-. "$here/qt-source.sh"
 # Named by Qt version, emscripten version, options and toolchain, so a change
 # of any of them builds afresh beside the old one instead of reusing it.
 # Patches to Qt's source, in tools/qt-patches/wasm, and the cut of its
@@ -85,11 +85,16 @@ key=$( (echo "$version"; echo "$emscripten"; echo "$options"; cat "$toolchain"
 use_qt_cache wasm "$key" "$@"
 
 # Qt's CMake files find emscripten through an SDK folder laid out like the
-# upstream one; a few links to Debian's emscripten stand in for it.
+# upstream one; links to Debian's emscripten stand in for it: its tools
+# (Debian's wrappers in /usr/bin), its CMake files, and emranlib.py, by which
+# the toolchain file of 3.1.6 (Debian 12) knows the folder; that of 3.1.69
+# (Debian 13) knows it by emranlib and runs the others from there.
 emsdk=$root/emsdk
 mkdir -p "$emsdk/emscripten"
 echo "EMSCRIPTEN_ROOT = 'emscripten'" >"$emsdk/.emscripten"
-ln -sfn /usr/bin/emcc "$emsdk/emscripten/emcc"
+for tool in emcc em++ emar emnm emranlib em-config; do
+  [ ! -e "/usr/bin/$tool" ] || ln -sfn "/usr/bin/$tool" "$emsdk/emscripten/$tool"
+done
 ln -sfn /usr/share/emscripten/cmake "$emsdk/emscripten/cmake"
 ln -sfn /usr/share/emscripten/emranlib.py "$emsdk/emscripten/emranlib.py"
 export EMSDK="$emsdk"
