@@ -102,6 +102,24 @@ export EMSDK="$emsdk"
 export NODE_PATH=/usr/share/nodejs
 
 fetch_qt_source "$root/src" "$patches"
+# Qt 6.8 ships DejaVu alone; Vera, the face 6.4 shipped and our patch embeds
+# again, comes from Debian's ttf-bitstream-vera, the same file, unpacked from
+# the package rather than installed: installed, it would become the
+# machine's sans-serif face.
+vera=$root/src/src/3rdparty/wasm/Vera.ttf
+if [ "${upstream%.*}" != 6.4 ] && [ ! -f "$vera" ]; then
+  step "unpacking Vera from Debian's ttf-bitstream-vera"
+  rm -rf "$root/vera"; mkdir -p "$root/vera"
+  (cd "$root/vera" && run_logged apt-get download ttf-bitstream-vera)
+  dpkg-deb --fsys-tarfile "$root"/vera/ttf-bitstream-vera_*.deb \
+    | tar -xO ./usr/share/fonts/truetype/ttf-bitstream-vera/Vera.ttf >"$vera.part"
+  if [ "$(sha256sum <"$vera.part" | cut -d ' ' -f 1)" != c4c45690b345435b2cba52ecabe275f05e49b389b39fe68ad03afbb551288d3d ]; then
+    step "ttf-bitstream-vera's Vera.ttf is not the one Qt 6.4 shipped"
+    exit 1
+  fi
+  mv "$vera.part" "$vera"
+  rm -rf "$root/vera"
+fi
 # Over a cut already made it changes nothing, so a build that goes on after
 # an interruption runs it again.
 step "cutting the locale data to C and $locales"
