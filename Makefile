@@ -134,6 +134,8 @@ WINDOWS_BUILD_DIR ?= build-windows
 # so it is asked for in the recipe, not when make reads this file. CMake keeps
 # the Qt it first found: a folder configured against another Qt (a patch or
 # an option changed, say) starts afresh.
+# Debian's Qt 6.8 imports no plugin targets by itself, as its own packages
+# want; the packages deploy the platform and style plugins by target.
 windows:
 	$(CHECK) build app windows
 	cmake -S . -B $(BUILD_DIR) $(CMAKE_FLAGS) $(NATIVE_FLAGS)
@@ -146,6 +148,7 @@ windows:
 	  -DCMAKE_TOOLCHAIN_FILE=$(CURDIR)/cmake/mingw-w64-x86_64.cmake \
 	  -DCMAKE_FIND_ROOT_PATH=$$qt -DCMAKE_PREFIX_PATH=$$qt \
 	  -DQT_HOST_PATH=/usr -DQT_HOST_PATH_CMAKE_DIR=/usr/lib/x86_64-linux-gnu/cmake \
+	  -DQT_SKIP_AUTO_PLUGIN_INCLUSION=OFF \
 	  -DSOLVE3_HOST_ICON_FROM_XPM=$(CURDIR)/$(BUILD_DIR)/app/icon_from_xpm \
 	  -DCMAKE_CROSSCOMPILING_EMULATOR=$(CURDIR)/tools/wine-run.sh \
 	  -DCMAKE_GTEST_DISCOVER_TESTS_DISCOVERY_MODE=PRE_TEST
@@ -169,6 +172,8 @@ web test-web bench-web: export NODE_PATH = /usr/share/nodejs
 
 # CMake reads the toolchain file only when it first configures a folder: a
 # folder configured against another Qt (the options changed, say) starts afresh.
+# Debian's Qt 6.8 links no plugin into a program by itself, as its own
+# packages want; the browser program needs its platform plugin linked in.
 web:
 	$(CHECK) build web
 	npm ci --prefix web/closure --no-audit --no-fund --ignore-scripts
@@ -179,6 +184,7 @@ web:
 	EMSDK=$$(dirname $$qt)/emsdk cmake -S . -B $(WEB_BUILD_DIR) -DCMAKE_BUILD_TYPE=Release \
 	  -DCMAKE_TOOLCHAIN_FILE=$$qt/lib/cmake/Qt6/qt.toolchain.cmake \
 	  -DQT_HOST_PATH=/usr -DQT_HOST_PATH_CMAKE_DIR=/usr/lib/x86_64-linux-gnu/cmake \
+	  -DQT_SKIP_AUTO_PLUGIN_INCLUSION=OFF \
 	  "-DCMAKE_CROSSCOMPILING_EMULATOR=/usr/bin/node;--no-experimental-fetch" \
 	  -DSOLVE3_LINUX_PROGRAM=$(CURDIR)/$(BUILD_DIR)/app/solve3
 	cmake --build $(WEB_BUILD_DIR) -j $(JOBS)

@@ -3,8 +3,12 @@
 # show: the item views' and dialogs' icons of the common style (qstyle), the
 # macOS style's (qstyle1), the PDF writer's (qpdf) and the RHI's shaders
 # (gui_shaders), a third of a megabyte of every first visit. The error box's
-# stop sign is not among them: the common style draws it from an XPM.
+# stop sign is not among them: the common style draws it from an XPM. Qt 6.5
+# and later name each object by the resource's initializer in it.
 set(solve3_unused_qt_resources qrc_qstyle.cpp.o qrc_qstyle1.cpp.o qrc_qpdf.cpp.o qrc_gui_shaders.cpp.o)
+if(Qt6_VERSION VERSION_GREATER_EQUAL 6.5)
+  list(TRANSFORM solve3_unused_qt_resources REPLACE "\\.cpp\\.o$" "_init.cpp.o")
+endif()
 
 # solve3_leave_out_unused_qt_resources(TARGET): TARGET, linked against this
 # directory's Qt, without those resource objects; Qt still registers them by

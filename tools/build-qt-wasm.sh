@@ -1,7 +1,7 @@
 #!/bin/sh
-# Builds Qt for WebAssembly from Debian's own qt6-base source (the version the
-# Linux build uses) with Debian's emscripten, once per machine, into a cache
-# outside the clone. Prints the install prefix as its last line; the stand-in
+# Builds Qt for WebAssembly from Debian's own qt6-base source, of the version
+# that tools/qt-version declares, with Debian's emscripten, once per machine,
+# into a cache outside the clone. Prints the install prefix as its last line; the stand-in
 # for the emscripten SDK that Qt's CMake files look for lies beside it, in
 # $(dirname prefix)/emsdk.
 #   build-qt-wasm.sh            build what is missing, then print the prefix
@@ -9,10 +9,11 @@
 # A build that was interrupted goes on where it stopped.
 set -eu
 here=$(cd "$(dirname "$0")" && pwd)
+name=build-qt-wasm
+# shellcheck source=tools/qt-source.sh
+. "$here/qt-source.sh"
 toolchain=/usr/share/emscripten/cmake/Modules/Platform/Emscripten.cmake
 
-version=$(dpkg-query -W -f='${source:Version}' qt6-base-dev)
-upstream=${version%%+*}
 emscripten=$(dpkg-query -W -f='${Version}' emscripten)
 
 # Static, without threads (a page served without cross-origin isolation has
@@ -70,32 +71,55 @@ options="-DCMAKE_BUILD_TYPE=Release -DQT_QMAKE_TARGET_MKSPEC=wasm-emscripten
 # so Qt meets no others that matter.
 locales='English/Latin/United States;Russian/Cyrillic/Russia'
 
-name=build-qt-wasm
-# shellcheck source=tools/qt-source.sh
-. "$here/qt-source.sh"
 # Named by Qt version, emscripten version, options and toolchain, so a change
 # of any of them builds afresh beside the old one instead of reusing it.
 # Patches to Qt's source, in tools/qt-patches/wasm, and the cut of its
 # locale data count in the key too.
+# Each Qt X.Y has patches of its own, in tools/qt-patches/wasm-X.Y; those of
+# 6.4 are in tools/qt-patches/wasm.
 patches=$here/qt-patches/wasm
+[ "${upstream%.*}" = 6.4 ] || patches=$patches-${upstream%.*}
 key=$( (echo "$version"; echo "$emscripten"; echo "$options"; cat "$toolchain"
         for p in "$patches"/*.patch; do [ -f "$p" ] && cat "$p"; done
         echo "$locales"; cat "$here/qt-trim-locales.py") | sha256sum | cut -c1-12)
 use_qt_cache wasm "$key" "$@"
 
 # Qt's CMake files find emscripten through an SDK folder laid out like the
-# upstream one; a few links to Debian's emscripten stand in for it.
+# upstream one; links to Debian's emscripten stand in for it: its tools
+# (Debian's wrappers in /usr/bin), its CMake files, and emranlib.py, by which
+# the toolchain file of 3.1.6 (Debian 12) knows the folder; that of 3.1.69
+# (Debian 13) knows it by emranlib and runs the others from there.
 emsdk=$root/emsdk
 mkdir -p "$emsdk/emscripten"
 echo "EMSCRIPTEN_ROOT = 'emscripten'" >"$emsdk/.emscripten"
-ln -sfn /usr/bin/emcc "$emsdk/emscripten/emcc"
+for tool in emcc em++ emar emnm emranlib em-config; do
+  [ ! -e "/usr/bin/$tool" ] || ln -sfn "/usr/bin/$tool" "$emsdk/emscripten/$tool"
+done
 ln -sfn /usr/share/emscripten/cmake "$emsdk/emscripten/cmake"
 ln -sfn /usr/share/emscripten/emranlib.py "$emsdk/emscripten/emranlib.py"
 export EMSDK="$emsdk"
 # emscripten's JavaScript optimizer needs Debian's acorn.
 export NODE_PATH=/usr/share/nodejs
 
-fetch_qt_source "$version" "$root/src" "$patches"
+fetch_qt_source "$root/src" "$patches"
+# Qt 6.8 ships DejaVu alone; Vera, the face 6.4 shipped and our patch embeds
+# again, comes from Debian's ttf-bitstream-vera, the same file, unpacked from
+# the package rather than installed: installed, it would become the
+# machine's sans-serif face.
+vera=$root/src/src/3rdparty/wasm/Vera.ttf
+if [ "${upstream%.*}" != 6.4 ] && [ ! -f "$vera" ]; then
+  step "unpacking Vera from Debian's ttf-bitstream-vera"
+  rm -rf "$root/vera"; mkdir -p "$root/vera"
+  (cd "$root/vera" && run_logged apt-get download ttf-bitstream-vera)
+  dpkg-deb --fsys-tarfile "$root"/vera/ttf-bitstream-vera_*.deb \
+    | tar -xO ./usr/share/fonts/truetype/ttf-bitstream-vera/Vera.ttf >"$vera.part"
+  if [ "$(sha256sum <"$vera.part" | cut -d ' ' -f 1)" != c4c45690b345435b2cba52ecabe275f05e49b389b39fe68ad03afbb551288d3d ]; then
+    step "ttf-bitstream-vera's Vera.ttf is not the one Qt 6.4 shipped"
+    exit 1
+  fi
+  mv "$vera.part" "$vera"
+  rm -rf "$root/vera"
+fi
 # Over a cut already made it changes nothing, so a build that goes on after
 # an interruption runs it again.
 step "cutting the locale data to C and $locales"

@@ -39,6 +39,14 @@ qt_styles() {
   esac
 }
 
+# npm, that installs the site's minifier and the browser tests' axe-core from
+# the npm registry: Debian's where there is none. A machine's nodejs from
+# elsewhere (NodeSource's, say) ships its own npm and conflicts with
+# Debian's, which would take that nodejs away.
+npm_package() {
+  command -v npm >/dev/null 2>&1 || echo npm
+}
+
 packages=""
 build_deps=
 for group in "$@"; do
@@ -53,14 +61,16 @@ for group in "$@"; do
     fuzz)    packages="$packages clang $(clang_runtime) llvm" ;;
     package) build_deps=1; packages="$packages file git" ;;
     reproducible) packages="$packages git diffoscope-minimal" ;;
-    windows) packages="$packages g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix qt6-base-dev-tools ninja-build dpkg-dev nsis zip" ;;
+    # GoogleTest twice: the Linux build that gives the icon tool configures
+    # its tests too, and the Windows build builds it from Debian's source.
+    windows) packages="$packages googletest libgtest-dev libgmock-dev g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix qt6-base-dev-tools ninja-build dpkg-dev nsis zip" ;;
     wine)    packages="$packages wine wine64 fonts-wine xvfb x11-utils python3 python3-pefile unzip locales" ;;
     # Qt for wasm from Debian's source with Debian's emscripten, the solver's
     # tests under Debian's node, the browser tests in Debian's Chromium, the
     # Linux program's start picture to compare with and its clicks recorded
     # (record-linux-pointer.py), the site's fonts (cut to the
     # glyphs shown), its brotli and gzip files and its zip.
-    web)     packages="$packages xdotool xclip patch brotli python3-fonttools emscripten binaryen nodejs node-acorn qt6-base-dev-tools ninja-build dpkg-dev googletest chromium chromium-driver python3 python3-selenium python3-pil xvfb x11-utils imagemagick fonts-liberation fonts-urw-base35 zip unzip" ;;
+    web)     packages="$packages xdotool xclip patch brotli python3-fonttools emscripten binaryen nodejs $(npm_package) node-acorn qt6-base-dev-tools ninja-build dpkg-dev googletest chromium chromium-driver python3 python3-selenium python3-pil xvfb x11-utils imagemagick fonts-liberation fonts-urw-base35 zip unzip" ;;
     docs)    packages="$packages xvfb x11-utils xdotool imagemagick" ;;
     # A Debian chroot of another release, made and entered by tools/debian-chroot.sh.
     chroot)  packages="$packages debootstrap debian-archive-keyring util-linux git" ;;

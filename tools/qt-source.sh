@@ -1,10 +1,17 @@
 # shellcheck shell=sh disable=SC2154 # the variables below come from the sourcing script
 # Sourced by the scripts that build Qt from Debian's own qt6-base source into
-# the cache outside the clone. The sourcing script sets first `name` (how it
-# speaks in messages), `version` (Debian's), `upstream` (Qt's) and `options`
-# (Qt's configure options); use_qt_cache sets the rest.
+# the cache outside the clone. The sourcing script sets first `here` (the
+# tools folder), `name` (how it speaks in messages) and `options` (Qt's
+# configure options); the Qt declared in tools/qt-version sets `version`
+# (Debian's) and `upstream` (Qt's); use_qt_cache sets the rest.
 
 step() { echo "$name: $*" >&2; }
+
+# shellcheck source=tools/qt-version
+. "$here/qt-version"
+version=$qt_debian_version
+upstream=${version%%+*}
+upstream=${upstream#*:}
 
 # use_qt_cache TARGET KEY [--prefix]: this Qt's folder in the cache, named by
 # target and KEY (a hash of what the build depends on), sets `cache`, `root`,
@@ -36,15 +43,18 @@ run_logged() {
   fi
 }
 
-# fetch_qt_source VERSION DEST [PATCHES]: Debian's qt6-base source of that
-# version, with the Debian patches applied and then ours from the folder
-# PATCHES (each a -p1 patch whose header says why, in the order of their
-# names), unpacked into DEST unless it is there already.
-# It comes through a private apt configuration: the deb-src twins of the
-# machine's own package sources, with lists and cache of its own, so the
-# machine's apt set-up stays as it is.
+# fetch_qt_source DEST [PATCHES]: the declared qt6-base source, with the
+# Debian patches applied and then ours from the folder PATCHES (each a -p1
+# patch whose header says why, in the order of their names), unpacked into
+# DEST unless it is there already.
+# It comes through a private apt configuration, with lists and cache of its
+# own, whose only entries are the deb-src ones of the release that carries
+# the declared version, from the machine's Debian mirrors: the same source on
+# any host, and the machine's apt set-up stays as it is. Debian's archive
+# keeps only a release's newest version: once it has moved on, the fetch
+# fails and tools/qt-version is to move with it.
 fetch_qt_source() {
-  [ -d "$2" ] && return 0
+  [ -d "$1" ] && return 0
   apt_dir=$cache/apt
   mkdir -p "$apt_dir/sources.list.d" "$apt_dir/lists/partial" "$apt_dir/cache/archives/partial"
   # The Windows and the wasm build share this apt folder, whose lists apt
@@ -53,24 +63,45 @@ fetch_qt_source() {
   (
     exec 8>"$apt_dir/fetch.lock"
     flock 8
+    # shellcheck source=tools/debian-chroot.sh
+    . "$here/debian-chroot.sh"
+    mirror=$(debian_mirror 0)
+    security=$(debian_mirror 1)
     rm -f "$apt_dir"/sources.list.d/*
-    for f in /etc/apt/sources.list.d/*.sources; do
-      [ -f "$f" ] && sed 's/^Types:.*/Types: deb-src/' "$f" >"$apt_dir/sources.list.d/$(basename "$f")"
-    done
-    for f in /etc/apt/sources.list /etc/apt/sources.list.d/*.list; do
-      [ -f "$f" ] && sed -n 's/^deb \(.*\)/deb-src \1/p' "$f"
-    done >"$apt_dir/sources.list.d/machine.list"
-    src_version=$1 src_dest=$2 src_patches=${3:-}
+    cat >"$apt_dir/sources.list.d/qt.sources" <<SOURCES
+Types: deb-src
+URIs: ${mirror:-http://deb.debian.org/debian}
+Suites: $qt_debian_suite $qt_debian_suite-updates
+Components: main
+Signed-By: /usr/share/keyrings/debian-archive-keyring.gpg
+
+Types: deb-src
+URIs: ${security:-http://deb.debian.org/debian-security}
+Suites: $qt_debian_suite-security
+Components: main
+Signed-By: /usr/share/keyrings/debian-archive-keyring.gpg
+SOURCES
+    src_dest=$1 src_patches=${2:-}
     set -- -o Dir::Etc::SourceList=/dev/null -o "Dir::Etc::SourceParts=$apt_dir/sources.list.d" \
            -o "Dir::State::Lists=$apt_dir/lists" -o "Dir::Cache=$apt_dir/cache"
     [ "$(id -u)" -eq 0 ] && set -- "$@" -o APT::Sandbox::User=root
-    step "fetching Debian's qt6-base $src_version source"
+    step "fetching Debian $qt_debian_suite's qt6-base $version source"
     run_logged apt-get "$@" update
     fetch=$src_dest.fetch
     rm -rf "$fetch"; mkdir -p "$fetch"
-    (cd "$fetch" && run_logged apt-get "$@" source --download-only "qt6-base=$src_version")
+    if ! (cd "$fetch" && apt-get "$@" source --download-only "qt6-base=$version" >>"$log" 2>&1); then
+      tail -n 5 "$log" >&2
+      step "Debian $qt_debian_suite has no qt6-base $version (any more?): tools/qt-version declares it"
+      exit 1
+    fi
+    dsc=$fetch/qt6-base_${version#*:}.dsc
+    # dpkg-source checks the tarballs against the .dsc, the .dsc against this.
+    if [ "$(sha256sum <"$dsc" | cut -d ' ' -f 1)" != "$qt_dsc_sha256" ]; then
+      step "$(basename "$dsc") is not the one tools/qt-version declares (SHA-256 $qt_dsc_sha256)"
+      exit 1
+    fi
     rm -rf "$src_dest.part"
-    run_logged dpkg-source -x "$fetch/qt6-base_${src_version#*:}.dsc" "$src_dest.part"
+    run_logged dpkg-source -x "$dsc" "$src_dest.part"
     if [ -n "$src_patches" ]; then
       for p in "$src_patches"/*.patch; do
         [ -f "$p" ] || continue
@@ -89,6 +120,13 @@ fetch_qt_source() {
 # which Qt it is (BUILT_FOR: its first line), marks it installed and prints
 # the prefix. An interrupted build goes on where it stopped.
 build_qt() {
+  # moc's and rcc's output is for the headers of their own Qt version only.
+  host=$(dpkg-query -W -f='${source:Version}' qt6-base-dev-tools 2>/dev/null || true)
+  host=${host%%+*}
+  if [ "${host#*:}" != "$upstream" ]; then
+    step "Qt $upstream is built with host tools of the same version; this machine's qt6-base-dev-tools is ${host:-missing}"
+    exit 1
+  fi
   if [ ! -f "$root/build/build.ninja" ]; then
     step "configuring (see $log)"
     # shellcheck disable=SC2086 # the options are one word each

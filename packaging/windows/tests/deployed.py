@@ -13,12 +13,22 @@ import sys
 import pefile
 
 folder, system_folder = sys.argv[1], sys.argv[2]
-# Qt loads these by name, not by import.
-plugins = ["platforms/qwindows.dll", "styles/qwindowsvistastyle.dll"]
 system = {name.lower() for name in os.listdir(system_folder)}
 shipped = {name.lower(): name for name in os.listdir(folder) if name.lower().endswith(".dll")}
 
 failures = []
+
+# Qt loads its plugins by name, not by import: the platform's, qwindows.dll,
+# and the style's, whose file is named by the Qt version's plugin.
+plugins = []
+for kind in ("platforms", "styles"):
+    path = os.path.join(folder, kind)
+    found = sorted(name for name in os.listdir(path) if name.lower().endswith(".dll")) if os.path.isdir(path) else []
+    if not found:
+        failures.append("no %s plugin is shipped" % kind)
+    plugins += ["%s/%s" % (kind, name) for name in found]
+if "platforms/qwindows.dll" not in plugins:
+    failures.append("platforms/qwindows.dll is missing")
 
 
 PROTECTIONS = [("DYNAMIC_BASE", 0x0040), ("HIGH_ENTROPY_VA", 0x0020), ("NX_COMPAT", 0x0100)]
@@ -43,10 +53,6 @@ def imports(name, path):
 
 needed, seen = set(), set()
 pending = ["Solve3.exe"] + plugins
-for plugin in plugins:
-    if not os.path.isfile(os.path.join(folder, plugin)):
-        failures.append("%s is missing" % plugin)
-        pending.remove(plugin)
 while pending:
     name = pending.pop()
     if name in seen:
