@@ -25,7 +25,7 @@ TAB_ORDER = ['a11', 'a21', 'a31', 'a12', 'a22', 'a32', 'a13', 'a23', 'a33', 'b1'
 
 class StartTest(BrowserTest):
     def test_title_is_the_program_file_name_by_the_title_rule(self):
-        self.assertEqual(self.browser.driver.title, TITLE)
+        self.assertEqual(self.browser.title(), TITLE)
 
     def test_a11_has_the_focus_with_its_text_selected_and_typing_replaces_it(self):
         # The first frame may come before the form's activation gives a11 the focus.
@@ -180,6 +180,7 @@ class SolveTest(BrowserTest):
         self.browser.chord(Keys.SHIFT, Keys.TAB)
         self.browser.wait(lambda: self.browser.shown()['focus'] == 'b3')
 
+    @browser.needs('cdp')
     def test_a_pasted_megabyte_gives_its_error_box(self):
         origin = self.browser.server.url.rstrip('/')
         self.browser.cdp('Browser.grantPermissions', origin=origin,
