@@ -128,7 +128,7 @@ class Browser(engine.Browser):
         def clicked():
             # A window that has just come up may not take the first.
             subprocess.run(['sh', '-c', 'for w in $(xdotool search --onlyvisible --class firefox); do'
-                            ' xdotool mousemove --window "$w" 400 500 click 1; done'],
+                            ' xdotool mousemove --window "$w" 100 300 click 1; done'],
                            env=self.xvfb.environment, check=True)
             return self.js('return new Promise((done) => setTimeout(() => done(document.hasFocus()), 100))')
         self.wait(clicked, message='the window took no focus')

@@ -107,6 +107,15 @@ class Chromium(Tested, chromium.Browser):
     pages' media query lists watched (see WATCH_MEDIA)."""
     can = chromium.Browser.can | {'cdp'}
 
+    def tap_at(self, point):
+        """A finger down and up at POINT, {'x': …, 'y': …} in CSS pixels."""
+        self.cdp('Input.dispatchTouchEvent', type='touchStart', touchPoints=[point])
+        self.cdp('Input.dispatchTouchEvent', type='touchEnd', touchPoints=[])
+
+    def insert_text(self, text):
+        """Text as a phone's keyboard delivers it: at once."""
+        self.cdp('Input.insertText', text=text)
+
     def __init__(self, language='ru-RU', device=None, user_agent=None, site=None, encoding='precompressed',
                  held=()):
         super().__init__(site or SITE, language, device, user_agent, encoding, held, new_document=WATCH_MEDIA)
@@ -163,6 +172,13 @@ class Firefox(Tested, firefox.Browser):
     def __init__(self, language='ru-RU', device=None, user_agent=None, site=None, encoding='precompressed',
                  held=(), phone=None):
         super().__init__(site or SITE, language, phone, encoding, held, new_document=WATCH_MEDIA)
+
+
+    def tap_at(self, point):
+        self.pointer([('move', round(point['x']), round(point['y'])), ('down', 0), ('up', 0)], 'touch')
+
+    def insert_text(self, text):
+        self.keys(text)
 
 
 class FirefoxPhone(Firefox):

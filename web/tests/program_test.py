@@ -342,14 +342,14 @@ class WindowTest(BrowserTest):
 class PhoneBrowserTest(BrowserTest):
     """An upright phone, 360 CSS pixels wide, three device pixels to one, touch."""
     device = (360, 740, 3, True)
+    needs = frozenset({'touch'})
 
     def tap(self, name):
         self.tap_at(self.point(name))
 
     def tap_at(self, point):
         """A finger down and up at POINT, {'x': …, 'y': …} in CSS pixels."""
-        self.browser.cdp('Input.dispatchTouchEvent', type='touchStart', touchPoints=[point])
-        self.browser.cdp('Input.dispatchTouchEvent', type='touchEnd', touchPoints=[])
+        self.browser.tap_at(point)
 
     def point(self, name):
         """Where the control is, in the page's CSS pixels, as touch events take it."""
@@ -387,8 +387,10 @@ class PhoneTest(PhoneBrowserTest):
         self.browser.wait(lambda: self.browser.shown()['focus'] == 'a12')
         self.browser.wait(lambda: self.browser.js('const e = document.activeElement; return [e.tagName, e.type]')
                           == ['INPUT', 'text'], message='no keyboard came up')
-        self.browser.cdp('Input.insertText', text='42')
+        self.browser.insert_text('42')
         self.browser.wait(lambda: '42' in self.browser.texts('a12')[0], message='the text did not reach a12')
+        # Only there: the box the form had focused at start keeps its text.
+        self.assertEqual(self.browser.texts('a11'), ['a11'])
         # A tap on the button takes the keyboard away again: no text box has
         # the page's focus.
         self.tap('Button1')
@@ -396,6 +398,7 @@ class PhoneTest(PhoneBrowserTest):
         self.browser.wait(lambda: self.browser.js('return document.activeElement.tagName') != 'INPUT',
                           message='the keyboard stayed up')
 
+    @browser.needs('emulation')
     def test_turned_sideways_it_shows_the_form_unscaled_and_turned_back_it_fits(self):
         width, height, scale, touch = self.device
         upright = dict(width=width, height=height, deviceScaleFactor=scale, mobile=touch)
