@@ -26,7 +26,7 @@ class Browser(engine.SeleniumBrowser):
     `self.server.release()`. `new_document`, a script the browser runs in
     every page before the page's own."""
     engine = 'chromium'
-    can = frozenset({'emulation', 'touch', 'languages', 'throttle'})
+    can = frozenset({'emulation', 'touch', 'languages', 'throttle', 'ratio'})
 
     def __init__(self, site, language='ru-RU', device=None, user_agent=None, encoding='precompressed', held=(),
                  new_document=None):

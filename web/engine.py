@@ -169,6 +169,10 @@ class Browser:
         """Loads url and waits for its load event."""
         raise NotImplementedError
 
+    def reload(self):
+        """Loads the page again and waits for its load event."""
+        raise NotImplementedError
+
     def keys(self, *keys):
         """Types each key (selenium's Keys, or text: each character a key)."""
         raise NotImplementedError
@@ -210,8 +214,11 @@ class Browser:
 
     def started(self):
         """Waits for the page being loaded to show the form's first frame."""
-        self.wait(lambda: self.js('return !!(window.solve3 && solve3.solve3State)'),
-                  message='the program did not start')
+        try:
+            self.wait(lambda: self.js('return !!(window.solve3 && solve3.solve3State)'))
+        except TimeoutException:
+            said = self.js('const m = document.getElementById("message"); return m && !m.hidden ? m.textContent : ""')
+            raise TimeoutException('the program did not start' + (': the page says %r' % said if said else ''))
         # Until the form's picture has handed over to it, clicks and keys
         # land on the picture's boxes.
         self.wait(lambda: self.js('return !document.getElementById("early")'),
@@ -288,6 +295,9 @@ class SeleniumBrowser(Browser):
 
     def go(self, url):
         self.driver.get(url)
+
+    def reload(self):
+        self.driver.refresh()
 
     def title(self):
         return self.driver.title

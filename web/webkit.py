@@ -103,6 +103,11 @@ class Browser(engine.SeleniumBrowser):
         if self.new_document:
             self.js(self.new_document)
 
+    def reload(self):
+        self.driver.refresh()
+        if self.new_document:
+            self.js(self.new_document)
+
 
 if __name__ == '__main__':
     import sys

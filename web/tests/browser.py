@@ -18,6 +18,7 @@ sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), '..'
 import chromium  # noqa: E402
 import firefox  # noqa: E402
 import webkit  # noqa: E402
+import engine  # noqa: E402
 from engine import FORM_COLOUR, LAYOUT, MATRIX  # noqa: E402,F401  (the tests name them from here)
 
 SITE = os.environ.get('SOLVE3_SITE', '')
@@ -28,7 +29,8 @@ NEEDS = {
     'touch': 'the engine here is no touch device',
     'languages': "the engine takes its languages only as it starts",
     'throttle': "the engine's driver cannot slow its network (Chromium's DevTools can)",
-    'ratio': "the engine's driver cannot change the pixel ratio under a page",
+    'ratio': "the engine tells the page no zoom or ratio but 1 (WebKitGTK's zoom leaves devicePixelRatio at 1,"
+             " the resolution media query at 1dppx, and has no devicePixelContentBoxSize)",
     'cdp': "Chromium's DevTools only",
 }
 
@@ -101,6 +103,12 @@ class Tested:
         self.keys(Keys.SPACE)
         self.wait(lambda: not self.shown().get('box'), message='the box stayed open')
 
+    def click_element(self, selector):
+        """A click of the mouse on the middle of the page's element."""
+        x, y = self.js('const r = document.querySelector(arguments[0]).getBoundingClientRect();'
+                       'return [r.left + r.width / 2, r.top + r.height / 2];', selector)
+        self.pointer([('move', round(x), round(y)), ('down', 0), ('up', 0)])
+
 
 class Chromium(Tested, chromium.Browser):
     """chromium.Browser on SITE unless `site` names another folder, its
@@ -115,6 +123,12 @@ class Chromium(Tested, chromium.Browser):
     def insert_text(self, text):
         """Text as a phone's keyboard delivers it: at once."""
         self.cdp('Input.insertText', text=text)
+
+    def set_ratio(self, ratio):
+        """The device pixel ratio pages load at from now on, the window's size kept."""
+        width, height = engine.WINDOW
+        self.cdp('Emulation.setDeviceMetricsOverride', width=width, height=height, deviceScaleFactor=ratio,
+                 mobile=False)
 
     def __init__(self, language='ru-RU', device=None, user_agent=None, site=None, encoding='precompressed',
                  held=()):

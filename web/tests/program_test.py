@@ -46,6 +46,12 @@ class StartTest(BrowserTest):
                 self.assertEqual(shown['selected'], shown['focus'])
         self.assertEqual(reached, TAB_ORDER)
 
+    def test_cyrillic_typed_into_a_box_reaches_the_form(self):
+        self.browser.fill('a12', 'абв')
+        self.browser.keys('Ёж')
+        self.browser.wait(lambda: self.browser.texts('a12') == ['абвЁж'],
+                          message='a12 reads %r' % self.browser.texts('a12'))
+
     def test_enter_and_escape_press_no_button(self):
         before = self.browser.shown()
         self.browser.keys(Keys.ENTER, Keys.ESCAPE)
@@ -169,6 +175,17 @@ class SolveTest(BrowserTest):
                                   message='the focus did not come back to the solve button')
                 self.assertEqual(self.browser.shown()['texts'], before)
 
+    def test_enter_space_and_escape_close_the_box_and_the_focus_comes_back_to_the_button(self):
+        for key in (Keys.ENTER, Keys.SPACE, Keys.ESCAPE):
+            with self.subTest(key=repr(key)):
+                self.browser.click('Button1')
+                self.browser.box()
+                self.browser.keys(key)
+                self.browser.wait(lambda: not self.browser.shown().get('box'), message='the box stayed open')
+                self.browser.wait(lambda: self.browser.shown()['focus'] == 'Button1',
+                                  message='the focus did not come back to the solve button')
+                self.assertEqual(self.browser.js('return document.activeElement.dataset.control'), 'Button1')
+
     def test_focus_comes_back_to_the_box_that_had_it(self):
         # Space on the focused solve button solves, as a click does.
         self.browser.keys(*[Keys.TAB] * 12)
@@ -265,7 +282,6 @@ class SeparatorTest(BrowserTest):
                 expected = 'X1=0%s5' % separators[later]
                 self.browser.wait(lambda: self.browser.texts('X1') == [expected])
 
-
     def test_what_is_no_language_tag_is_passed_over(self):
         # "C" is what a browser started under LANG=C.UTF-8 may list; Intl
         # takes neither it nor "" for a language.
@@ -280,6 +296,26 @@ class SeparatorTest(BrowserTest):
                     self.assertEqual(self.solve_half(), 'X1=0%s5' % separator)
                 finally:
                     self.browser.cdp('Page.removeScriptToEvaluateOnNewDocument', identifier=script)
+
+
+class LanguageSeparatorTest(unittest.TestCase):
+    """The decimal separator of the browser's language, in a browser of each
+    language: the engines but Chromium take their languages as they start."""
+
+    def test_a_half_reads_with_the_languages_separator(self):
+        if not browser.SITE:
+            self.skipTest('SOLVE3_SITE names no built site')
+        for language, expected in [('ru-RU', 'X1=0,5'), ('en-US', 'X1=0.5')]:
+            with self.subTest(language=language):
+                shown = browser.Browser(language)
+                try:
+                    shown.open()
+                    shown.fill_matrix(HALF)
+                    shown.click('Button1')
+                    shown.wait(lambda: shown.texts('Delta') == ['18'], message='no solve')
+                    self.assertEqual(shown.texts('X1'), [expected])
+                finally:
+                    shown.stop()
 
 
 class WindowTest(BrowserTest):
@@ -315,7 +351,7 @@ class WindowTest(BrowserTest):
         # Minimize while minimized changes nothing.
         self.browser.js('solve3.solve3Page.minimize({title: "Other", icon: ""})')
         self.assertEqual(self.taskbar(), TITLE)
-        self.browser.driver.find_element('id', 'taskbar').click()
+        self.browser.click_element('#taskbar')
         self.browser.wait(self.form_visible, message='the form did not come back')
         self.assertIsNone(self.taskbar())
         self.assertEqual(self.browser.form_rect()[:2], self.browser.js(
@@ -333,7 +369,7 @@ class WindowTest(BrowserTest):
         self.assertIsNone(self.browser.js('return document.querySelector("canvas")'))
         # The ended program's module stays on the old page until the reload replaces it.
         self.browser.js('window.solve3Ended = true')
-        self.browser.driver.find_element('id', 'restart').click()
+        self.browser.click_element('#restart')
         self.browser.wait(lambda: self.browser.js('return !window.solve3Ended && !!(window.solve3 && solve3.solve3State)'),
                           message='the program did not start again')
         self.browser.wait(lambda: self.browser.shown()['focus'] == 'a11', message='a11 has no focus')
@@ -484,10 +520,10 @@ def assert_drawn_like(test, reference, ratio, name):
 class PixelRatioTest(BrowserTest):
     """A screen or a browser's zoom at device pixel ratios from 0.5 to 3:
     the canvas has a pixel for each device pixel and shows the whole form."""
+    needs = frozenset({'ratio'})
 
     def set_ratio(self, ratio):
-        self.browser.cdp('Emulation.setDeviceMetricsOverride', width=900, height=800,
-                         deviceScaleFactor=ratio, mobile=False)
+        self.browser.set_ratio(ratio)
 
     def test_the_canvas_draws_every_device_pixel_and_the_whole_form(self):
         self.set_ratio(1)

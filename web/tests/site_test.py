@@ -139,6 +139,23 @@ class FirstVisitTest(browser.BrowserTest):
         self.assertEqual(wasm, [True])
 
 
+class OfflineReloadTest(browser.BrowserTest):
+    """The site kept by its service worker, in each engine: a reload once the
+    host has gone runs and solves."""
+
+    def test_a_reload_without_the_host_runs_and_solves(self):
+        self.browser.wait(lambda: self.browser.js(
+            'return navigator.serviceWorker.getRegistration().then((r) =>'
+            ' !!(r && r.active && r.active.state === "activated" && !r.installing && !r.waiting))'),
+            message='the service worker did not take the site')
+        self.browser.server.stop()
+        self.browser.reload()
+        self.browser.started()
+        self.browser.fill_matrix(EXAMPLE)
+        self.browser.click('Button1')
+        self.browser.wait(lambda: self.browser.texts(*RESULTS) == EXAMPLE_RESULTS, message='no solve offline')
+
+
 def make_version(site, folder, marker):
     """A copy of the site that says which version it is in every file the
     page loads, with its service worker made for it as the build makes it."""
