@@ -53,12 +53,13 @@ class Browser(engine.Browser):
     private X server, in language `language`; `phone` makes it a phone's
     (touch events, Android's user agent, a viewport of `phone`'s (width,
     height) CSS pixels). `encoding`, `held` and `new_document` as in
-    engine.Browser."""
+    engine.Browser; `environment`, variables of Firefox's own (a session bus
+    to be read on, say)."""
     engine = 'firefox'
     can = frozenset({'ratio'})
 
     def __init__(self, site, language='ru-RU', phone=None, encoding='precompressed', held=(), new_document=None,
-                 preferences=None):
+                 preferences=None, environment=None):
         super().__init__(site, language, encoding, held)
         self.xvfb = None
         self.process = None
@@ -88,7 +89,7 @@ class Browser(engine.Browser):
             with open(os.path.join(self.profile, 'user.js'), 'w') as f:
                 for name, value in prefs.items():
                     f.write('user_pref(%s, %s);\n' % (json.dumps(name), json.dumps(value)))
-            environment = dict(self.xvfb.environment, MOZ_CRASHREPORTER_DISABLE='1')
+            environment = dict(self.xvfb.environment, MOZ_CRASHREPORTER_DISABLE='1', **(environment or {}))
             environment.pop('MOZ_HEADLESS', None)
             width, height = engine.WINDOW
             self.process = subprocess.Popen(

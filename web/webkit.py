@@ -28,12 +28,15 @@ class Browser(engine.SeleniumBrowser):
     private X server, in language `language`. `encoding` and `held` as in
     engine.Browser; `new_document` is run as each page of the server's is
     opened (by open()), WebKit's driver having no script of its own for
-    every page."""
+    every page. `environment`, variables of the browser's own (a session bus
+    to be read on, say)."""
     engine = 'webkit'
     can = frozenset()
 
-    def __init__(self, site, language='ru-RU', encoding='precompressed', held=(), new_document=None, zoom=None):
+    def __init__(self, site, language='ru-RU', encoding='precompressed', held=(), new_document=None,
+                 environment=None):
         super().__init__(site, language, encoding, held)
+        own = environment
         self.xvfb = None
         self.process = None
         self.new_document = new_document
@@ -54,6 +57,7 @@ class Browser(engine.SeleniumBrowser):
                                XDG_CONFIG_HOME=os.path.join(self.profile, 'config'),
                                # Without a session bus, at-spi would look for one of its own.
                                NO_AT_BRIDGE='1', DBUS_SESSION_BUS_ADDRESS='unix:path=/nonexistent')
+            environment.update(own or {})
             port = free_port()
             self.process = subprocess.Popen([DRIVER, '--port=%d' % port], env=environment,
                                             stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
@@ -71,8 +75,6 @@ class Browser(engine.SeleniumBrowser):
             options = webdriver.WebKitGTKOptions()
             options.binary_location = MINIBROWSER
             options.add_argument('--automation')
-            if zoom:
-                options.add_argument('--zoom-level=%s' % zoom)
             self.driver = webdriver.Remote('http://127.0.0.1:%d' % port, options=options)
             width, height = engine.WINDOW
             self.driver.set_window_rect(0, 0, width, height + 100)

@@ -184,8 +184,9 @@ class Chromium(Tested, chromium.Browser):
 
 class Firefox(Tested, firefox.Browser):
     def __init__(self, language='ru-RU', device=None, user_agent=None, site=None, encoding='precompressed',
-                 held=(), phone=None):
-        super().__init__(site or SITE, language, phone, encoding, held, new_document=WATCH_MEDIA)
+                 held=(), phone=None, environment=None):
+        super().__init__(site or SITE, language, phone, encoding, held, new_document=WATCH_MEDIA,
+                         environment=environment)
 
 
     def tap_at(self, point):
@@ -207,8 +208,8 @@ class FirefoxPhone(Firefox):
 
 class WebKit(Tested, webkit.Browser):
     def __init__(self, language='ru-RU', device=None, user_agent=None, site=None, encoding='precompressed',
-                 held=()):
-        super().__init__(site or SITE, language, encoding, held, new_document=WATCH_MEDIA)
+                 held=(), environment=None):
+        super().__init__(site or SITE, language, encoding, held, new_document=WATCH_MEDIA, environment=environment)
 
 
 # The table of engines: the browser tests' ctest names end in these.
