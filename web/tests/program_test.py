@@ -217,6 +217,7 @@ class SolveTest(BrowserTest):
         self.assertIn('\u2026', text)
         self.assertEqual((box['lines'], box['onPage']), (1, True))
 
+    @browser.needs('cdp')
     def test_a_pasted_nul_shows_in_the_error_box_where_it_stands(self):
         origin = self.browser.server.url.rstrip('/')
         self.browser.cdp('Browser.grantPermissions', origin=origin,
