@@ -194,11 +194,11 @@ WEB_PORT ?= 8000
 serve-web: web
 	/usr/bin/python3 web/serve.py $(WEB_BUILD_DIR)/site $(WEB_PORT)
 
-# The solver's tests under node, and the program in headless Chromium, its
-# start picture against the Linux program's; axe-core, which the browser tests
-# run on the page, from the npm registry as web/tests/axe pins it.
+# The solver's tests under node, and the program in Chromium, Firefox and
+# WebKit, its start picture against the Linux program's; axe-core, which the
+# browser tests run on the page, from the npm registry as web/tests/axe pins it.
 test-web: web build
-	$(CHECK) screen-reader
+	$(CHECK) screen-reader browsers
 	npm ci --prefix web/tests/axe --no-audit --no-fund --ignore-scripts
 	ctest --test-dir $(WEB_BUILD_DIR) --output-on-failure -j $(JOBS)
 

@@ -4,7 +4,7 @@
 # fails if any are. `make run` and `make test` install; the other goals check.
 # The group build is the Build-Depends of debian/control, which
 # `apt-get build-dep` installs; the others are lists of packages.
-# Usage: tools/deps.sh [--check] GROUP...   (groups: build app test screen-reader bench fuzz package reproducible windows wine web docs chroot)
+# Usage: tools/deps.sh [--check] GROUP...   (groups: build app test screen-reader bench fuzz package reproducible windows wine web browsers docs chroot)
 set -eu
 repo=$(cd "$(dirname "$0")/.." && pwd)
 check=
@@ -72,6 +72,10 @@ for group in "$@"; do
     # glyphs shown), its brotli and gzip files and its zip.
     web)     packages="$packages xdotool xclip patch brotli python3-fonttools emscripten binaryen nodejs $(npm_package) node-acorn qt6-base-dev-tools ninja-build dpkg-dev googletest chromium chromium-driver python3 python3-selenium python3-pil xvfb x11-utils imagemagick fonts-liberation fonts-urw-base35 zip unzip" ;;
     docs)    packages="$packages xvfb x11-utils xdotool imagemagick" ;;
+    # The engines the browser tests run the site in beside Chromium: Firefox
+    # over WebDriver BiDi (a websocket client; xdotool makes its window the
+    # active one) and WebKitGTK's MiniBrowser through WebKitWebDriver.
+    browsers) packages="$packages firefox-esr python3-websocket xdotool webkit2gtk-driver xvfb locales" ;;
     # A Debian chroot of another release, made and entered by tools/debian-chroot.sh.
     chroot)  packages="$packages debootstrap debian-archive-keyring util-linux git" ;;
     *) echo "tools/deps.sh: unknown group '$group'" >&2; exit 2 ;;

@@ -11,7 +11,8 @@
 // The buttons cannot act before the program does, and a press kept until
 // then would act seconds after it was made: until then they are unavailable
 // (aria-disabled), described as waiting for the program, and stay in the Tab
-// order, so that a screen reader finds them and says why.
+// order, so that a screen reader finds them and says why; a press on one
+// says so, under it and to a screen reader.
 //
 // Loaded from the head, so that a visit the service worker serves, which
 // starts the program at once, never shows the early form: it would only
@@ -31,7 +32,9 @@ window.solve3Early = (function () {
   root.classList.add('early');
 
   const WAITING = 'Кнопка заработает, когда программа загрузится.';
+  const PRESSED = 'Программа ещё загружается…';
   let layer = null;          // #early, while it stands in for the form
+  let note = null;           // what a press on a button is told, a live region
   let start = null;          // the form's state in the picture
   const boxes = {};          // the text boxes, by control name
   const elements = {};       // every control, by name
@@ -47,7 +50,17 @@ window.solve3Early = (function () {
       boxes[node.id] = element;
     } else if (node.role === 'button') {
       element.setAttribute('aria-disabled', 'true');
+      element.addEventListener('click', () => pressed(element));
     }
+  }
+
+  // Under the button pressed; emptied first, so that a screen reader hears
+  // the same words again for another press.
+  function pressed(button) {
+    note.textContent = '';
+    note.style.left = button.offsetLeft + 'px';
+    note.style.top = button.offsetTop + button.offsetHeight + 2 + 'px';
+    setTimeout(() => { note.textContent = PRESSED; }, 50);
   }
   const describe = (node) => node.description || (node.role === 'button' ? WAITING : '');
 
@@ -135,7 +148,10 @@ window.solve3Early = (function () {
     descriptions.hidden = true;
     Object.assign(elements, window.solve3Controls.make(form.layout, controls, descriptions,
                                                        {prefix: 'early-', describe: describe, made: made}));
-    layer.append(controls, descriptions);
+    note = document.createElement('p');
+    note.className = 'waiting';
+    note.setAttribute('role', 'status');
+    layer.append(controls, descriptions, note);
     listen(controls);
     keepFocus();
     // For the benchmark: the picture and the boxes are there.

@@ -28,32 +28,12 @@ window.solve3Loader = (function () {
     };
   }
 
-  // The response to url, its body counted into progress as it is read. The
-  // body is read at once, whoever takes it later: a body left unread would
-  // hold the download back.
+  // The response to url, its body counted into progress as it is read (see
+  // solve3Fetch, in the page's head). The wasm's was asked for there.
   function fetchCounted(url, progress, type) {
-    return fetch(url).then((response) => {
-      if (!response.ok) throw new Error(url + ': ' + response.status);
-      const reader = response.body.getReader();
-      const body = new ReadableStream({
-        start(controller) {
-          function pump() {
-            return reader.read().then(({done, value}) => {
-              if (done) {
-                controller.close();
-                return;
-              }
-              progress.add(value.byteLength);
-              controller.enqueue(value);
-              return pump();
-            });
-          }
-          pump().catch((error) => controller.error(error));
-        },
-      });
-      const headers = type ? {'Content-Type': type} : response.headers;
-      return new Response(body, {headers: headers});
-    });
+    const fetched = url === window.solve3Wasm.url ? window.solve3Wasm : window.solve3Fetch(url, type);
+    fetched.count(progress.add);
+    return fetched.response;
   }
 
   function loadScript(url) {
@@ -75,9 +55,6 @@ window.solve3Loader = (function () {
     const files = [program, wasm].concat(fonts.map((name) => 'fonts/' + name));
     const progress = Progress(bar, text, files.reduce((sum, file) => sum + (sizes[file] || 0), 0));
     const wasmResponse = fetchCounted(wasm, progress, 'application/wasm');
-    // Taken up, so that a failure before the program asks for it is not
-    // reported as unhandled; the program's own request sees it.
-    wasmResponse.catch(() => {});
     return {
       fonts: Promise.all(fonts.map((name) =>
         fetchCounted('fonts/' + name, progress).then((response) => response.arrayBuffer()))),

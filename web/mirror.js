@@ -234,7 +234,11 @@ window.solve3Mirror = function (form, module) {
       metaKey: event.metaKey,
     }));
   }
+  // What the last press was, by what every engine tells: the mouse events
+  // a browser makes up after a touch or a pen's press are no mouse's.
+  let pressedBy = 'mouse';
   layer.addEventListener('pointerdown', (event) => {
+    pressedBy = event.pointerType;
     if (event.pointerType !== 'mouse') return;
     // Neither the browser's caret nor its focus: the form's, once it has the press.
     event.preventDefault();
@@ -244,7 +248,7 @@ window.solve3Mirror = function (form, module) {
     focusForm();
   });
   layer.addEventListener('mousedown', (event) => {
-    if (!event.sourceCapabilities || !event.sourceCapabilities.firesTouchEvents) event.preventDefault();
+    if (pressedBy === 'mouse') event.preventDefault();
   });
   ['pointermove', 'pointerup'].forEach((type) => layer.addEventListener(type, (event) => {
     if (event.pointerType === 'mouse' && (type === 'pointermove' || event.button === 0)) toForm(event);

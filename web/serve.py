@@ -41,9 +41,11 @@ class Handler(http.server.SimpleHTTPRequestHandler):
         '.otf': 'font/otf',
     }
 
-    def __init__(self, *args, encoding='precompressed', counter=None, held=(), released=None, **kwargs):
+    def __init__(self, *args, encoding='precompressed', counter=None, held=(), released=None, answered=None,
+                 **kwargs):
         self.encoding = encoding
         self.counter = counter
+        self.answered = answered
         self.held = held
         self.released = released
         super().__init__(*args, **kwargs)
@@ -75,6 +77,11 @@ class Handler(http.server.SimpleHTTPRequestHandler):
             return super().send_head()
         with open(path, 'rb') as f:
             return self.send_bytes(gzip.compress(f.read(), 6), content_type, 'gzip', os.path.getmtime(path))
+
+    def send_header(self, keyword, value):
+        if keyword == 'Content-Encoding' and self.answered is not None:
+            self.answered.append((self.path, self.headers.get('Accept-Encoding', ''), value))
+        super().send_header(keyword, value)
 
     def send_bytes(self, data, content_type, encoding, mtime):
         # What SimpleHTTPRequestHandler does for a file, for bytes of ours.
@@ -134,11 +141,14 @@ class Server:
     def __init__(self, folder, port=0, encoding='precompressed', held=()):
         assert encoding in ENCODINGS, encoding
         self.sent = Counter()
+        # What each compressed answer was: (path, the encodings the browser
+        # accepts, as it said them, the one it got).
+        self.answered = []
         self.released = threading.Event()
         if not held:
             self.released.set()
         handler = functools.partial(Handler, directory=folder, encoding=encoding, counter=self.sent,
-                                    held=tuple(held), released=self.released)
+                                    held=tuple(held), released=self.released, answered=self.answered)
         self.httpd = QuietServer(('127.0.0.1', port), handler)
         self.url = 'http://127.0.0.1:%d/' % self.httpd.server_address[1]
         self.thread = threading.Thread(target=self.httpd.serve_forever, daemon=True)

@@ -46,7 +46,7 @@ class EarlyFormTest(unittest.TestCase):
         """Opens the page and waits for the early form: its picture drawn
         and its boxes there, the program still held back."""
         chrome = self.browser
-        chrome.driver.get(chrome.server.url)
+        chrome.go(chrome.server.url)
         # Drawn, the form's colour in its corner and the credit's red at the
         # bottom, as in the program's first frame, and a tap on a11 lands
         # on a box.
@@ -128,6 +128,38 @@ class EarlyTypingTest(EarlyFormTest):
         self.assertEqual(chrome.shown()['focus'], 'Button1')
         chrome.click('Button1')
         self.assertEqual(chrome.box()['text'], "'a11' is not a valid integer value.")
+
+
+@needs_site
+class EarlyButtonTest(EarlyFormTest):
+    """A press on a button before the program runs, in each engine."""
+    NOTE = 'Программа ещё загружается…'
+
+    def note(self):
+        """What the page says of the press in a live region, which a screen
+        reader is told, and whether it shows."""
+        return self.browser.js("""
+            const note = document.querySelector('#early [role=status]');
+            if (!note || !note.textContent) return null;
+            const r = note.getBoundingClientRect();
+            const style = getComputedStyle(note);
+            return [note.textContent, r.width > 0 && r.height > 0 && style.visibility === 'visible'
+                    && style.opacity === '1'];""")
+
+    def test_a_press_says_the_program_is_still_loading(self):
+        self.open_early()
+        self.assertIsNone(self.note())
+        for press in ('click', 'Space'):
+            with self.subTest(press):
+                if press == 'click':
+                    self.browser.click('Button4')
+                else:
+                    self.browser.keys(Keys.SPACE)
+                self.browser.wait(lambda: self.note() == [self.NOTE, True],
+                                  message='the page says %r' % (self.note(),))
+                self.browser.js('document.querySelector("#early [role=status]").textContent = ""')
+        self.browser.server.release()
+        self.browser.started()
 
 
 @needs_site

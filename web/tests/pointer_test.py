@@ -8,7 +8,6 @@ import unittest
 
 from selenium.webdriver.common.action_chains import ActionChains
 from selenium.webdriver.common.actions.action_builder import ActionBuilder
-from selenium.webdriver.common.actions.mouse_button import MouseButton
 from selenium.common.exceptions import TimeoutException
 from selenium.webdriver.common.keys import Keys
 
@@ -79,6 +78,8 @@ UNDO_CASES = [
      '-12'),
 ]
 
+# Longer than a browser's double-click time, in ms.
+DOUBLE_CLICK_TIME = 600
 KEYS = {'Home': Keys.HOME, 'End': Keys.END, 'Left': Keys.LEFT, 'Right': Keys.RIGHT, 'BackSpace': Keys.BACKSPACE,
         'shift': Keys.SHIFT, 'ctrl': Keys.CONTROL}
 
@@ -90,16 +91,12 @@ class BoxTest(BrowserTest):
         left, top, _, _ = self.browser.form_rect()
         return int(left + B1[0] + x), int(top + B1[1] + B1[3] // 2)
 
-    def press(self, x, button=MouseButton.LEFT, shift=False):
-        actions = ActionChains(self.browser.driver)
-        if shift:
-            actions.key_down(Keys.SHIFT)
-        actions.perform()
-        builder = ActionBuilder(self.browser.driver)
-        builder.pointer_action.move_to_location(*self.point(x)).pointer_down(button).pointer_up(button)
-        builder.perform()
-        if shift:
-            ActionChains(self.browser.driver).key_up(Keys.SHIFT).perform()
+    def press(self, x, button=0, shift=False):
+        at = ('move',) + self.point(x)
+        # Apart as the Linux program's were: Firefox's driver counts a press
+        # soon after another as a double click wherever it falls.
+        self.browser.pointer([('pause', DOUBLE_CLICK_TIME)] + ([('key down', Keys.SHIFT)] if shift else [])
+                             + [at, ('down', button), ('up', button)] + ([('key up', Keys.SHIFT)] if shift else []))
 
     def play(self, step):
         kind, *what = step
@@ -108,20 +105,15 @@ class BoxTest(BrowserTest):
         elif kind == 'shift-click':
             self.press(what[0], shift=True)
         elif kind == 'right-click':
-            self.press(what[0], MouseButton.RIGHT)
+            self.press(what[0], 2)
         elif kind == 'double-click':
-            builder = ActionBuilder(self.browser.driver)
-            builder.pointer_action.move_to_location(*self.point(what[0])).double_click()
-            builder.perform()
+            self.browser.pointer([('move',) + self.point(what[0]), ('down', 0), ('up', 0), ('down', 0), ('up', 0)])
         elif kind == 'drag':
             start, end = what
-            builder = ActionBuilder(self.browser.driver)
-            builder.pointer_action.move_to_location(*self.point(start)).pointer_down()
+            steps = [('move',) + self.point(start), ('down', 0)]
             step = 1 if end > start else -1
-            for x in range(start + step, end + step, step):
-                builder.pointer_action.move_to_location(*self.point(x))
-            builder.pointer_action.pointer_up()
-            builder.perform()
+            steps += [('move',) + self.point(x) for x in range(start + step, end + step, step)]
+            self.browser.pointer(steps + [('up', 0)])
         elif kind == 'type':
             self.browser.keys(what[0])
         elif kind == 'paste':
@@ -136,22 +128,15 @@ class BoxTest(BrowserTest):
                                  commands=['paste'] if event == 'rawKeyDown' else [])
         elif kind == 'key':
             *modifiers, key = what[0].split('+')
-            actions = ActionChains(self.browser.driver)
-            for modifier in modifiers:
-                actions.key_down(KEYS[modifier])
-            actions.send_keys(KEYS.get(key, key))
-            for modifier in modifiers:
-                actions.key_up(KEYS[modifier])
-            actions.perform()
+            key = KEYS.get(key, key)
+            self.browser.pointer([('key down', KEYS[m]) for m in modifiers] + [('key down', key), ('key up', key)]
+                                 + [('key up', KEYS[m]) for m in reversed(modifiers)])
 
     def fill(self, text):
         """b1 holds text as typed after Ctrl+A, after a click away from every
         control, so that no click of the case makes a double click with one
         before it."""
-        left, top, _, _ = self.browser.form_rect()
-        builder = ActionBuilder(self.browser.driver)
-        builder.pointer_action.move_to_location(int(left + BLANK[0]), int(top + BLANK[1])).click()
-        builder.perform()
+        self.browser.click_at(*BLANK)
         self.browser.select_all()
         self.browser.keys(text)
         self.browser.wait(lambda: self.browser.texts('b1') == [text] and self.selections()[0] == [len(text)] * 2,
@@ -187,6 +172,9 @@ class UndoTest(BoxTest):
         self.begin()
         for case, text, steps, expected in UNDO_CASES:
             with self.subTest(case):
+                if any(step[0] == 'paste' for step in steps) and 'cdp' not in self.browser.can:
+                    self.skipTest("%s: a paste from the browser's own clipboard needs Chromium's DevTools"
+                                  % self.browser.engine)
                 self.fill(text)
                 for step in steps:
                     self.play(step)

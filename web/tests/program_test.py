@@ -25,7 +25,7 @@ TAB_ORDER = ['a11', 'a21', 'a31', 'a12', 'a22', 'a32', 'a13', 'a23', 'a33', 'b1'
 
 class StartTest(BrowserTest):
     def test_title_is_the_program_file_name_by_the_title_rule(self):
-        self.assertEqual(self.browser.driver.title, TITLE)
+        self.assertEqual(self.browser.title(), TITLE)
 
     def test_a11_has_the_focus_with_its_text_selected_and_typing_replaces_it(self):
         # The first frame may come before the form's activation gives a11 the focus.
@@ -45,6 +45,12 @@ class StartTest(BrowserTest):
             if shown['focus'] in MATRIX:
                 self.assertEqual(shown['selected'], shown['focus'])
         self.assertEqual(reached, TAB_ORDER)
+
+    def test_cyrillic_typed_into_a_box_reaches_the_form(self):
+        self.browser.fill('a12', 'абв')
+        self.browser.keys('Ёж')
+        self.browser.wait(lambda: self.browser.texts('a12') == ['абвЁж'],
+                          message='a12 reads %r' % self.browser.texts('a12'))
 
     def test_enter_and_escape_press_no_button(self):
         before = self.browser.shown()
@@ -189,6 +195,17 @@ class SolveTest(BrowserTest):
                     self.browser.wait(lambda: self.browser.texts(*RESULTS) == EXAMPLE_RESULTS,
                                       message=name + ' did not solve')
 
+    def test_enter_space_and_escape_close_the_box_and_the_focus_comes_back_to_the_button(self):
+        for key in (Keys.ENTER, Keys.SPACE, Keys.ESCAPE):
+            with self.subTest(key=repr(key)):
+                self.browser.click('Button1')
+                self.browser.box()
+                self.browser.keys(key)
+                self.browser.wait(lambda: not self.browser.shown().get('box'), message='the box stayed open')
+                self.browser.wait(lambda: self.browser.shown()['focus'] == 'Button1',
+                                  message='the focus did not come back to the solve button')
+                self.assertEqual(self.browser.js('return document.activeElement.dataset.control'), 'Button1')
+
     def test_focus_comes_back_to_the_box_that_had_it(self):
         # Space on the focused solve button solves, as a click does.
         self.browser.keys(*[Keys.TAB] * 12)
@@ -200,6 +217,7 @@ class SolveTest(BrowserTest):
         self.browser.chord(Keys.SHIFT, Keys.TAB)
         self.browser.wait(lambda: self.browser.shown()['focus'] == 'b3')
 
+    @browser.needs('cdp')
     def test_a_pasted_megabyte_gives_its_error_box(self):
         origin = self.browser.server.url.rstrip('/')
         self.browser.cdp('Browser.grantPermissions', origin=origin,
@@ -219,6 +237,7 @@ class SolveTest(BrowserTest):
         self.assertIn('\u2026', text)
         self.assertEqual((box['lines'], box['onPage']), (1, True))
 
+    @browser.needs('cdp')
     def test_a_pasted_nul_shows_in_the_error_box_where_it_stands(self):
         origin = self.browser.server.url.rstrip('/')
         self.browser.cdp('Browser.grantPermissions', origin=origin,
@@ -284,7 +303,6 @@ class SeparatorTest(BrowserTest):
                 expected = 'X1=0%s5' % separators[later]
                 self.browser.wait(lambda: self.browser.texts('X1') == [expected])
 
-
     def test_what_is_no_language_tag_is_passed_over(self):
         # "C" is what a browser started under LANG=C.UTF-8 may list; Intl
         # takes neither it nor "" for a language.
@@ -299,6 +317,26 @@ class SeparatorTest(BrowserTest):
                     self.assertEqual(self.solve_half(), 'X1=0%s5' % separator)
                 finally:
                     self.browser.cdp('Page.removeScriptToEvaluateOnNewDocument', identifier=script)
+
+
+class LanguageSeparatorTest(unittest.TestCase):
+    """The decimal separator of the browser's language, in a browser of each
+    language: the engines but Chromium take their languages as they start."""
+
+    def test_a_half_reads_with_the_languages_separator(self):
+        if not browser.SITE:
+            self.skipTest('SOLVE3_SITE names no built site')
+        for language, expected in [('ru-RU', 'X1=0,5'), ('en-US', 'X1=0.5')]:
+            with self.subTest(language=language):
+                shown = browser.Browser(language)
+                try:
+                    shown.open()
+                    shown.fill_matrix(HALF)
+                    shown.click('Button1')
+                    shown.wait(lambda: shown.texts('Delta') == ['18'], message='no solve')
+                    self.assertEqual(shown.texts('X1'), [expected])
+                finally:
+                    shown.stop()
 
 
 class WindowTest(BrowserTest):
@@ -334,7 +372,7 @@ class WindowTest(BrowserTest):
         # Minimize while minimized changes nothing.
         self.browser.js('solve3.solve3Page.minimize({title: "Other", icon: ""})')
         self.assertEqual(self.taskbar(), TITLE)
-        self.browser.driver.find_element('id', 'taskbar').click()
+        self.browser.click_element('#taskbar')
         self.browser.wait(self.form_visible, message='the form did not come back')
         self.assertIsNone(self.taskbar())
         self.assertEqual(self.browser.form_rect()[:2], self.browser.js(
@@ -352,7 +390,7 @@ class WindowTest(BrowserTest):
         self.assertIsNone(self.browser.js('return document.querySelector("canvas")'))
         # The ended program's module stays on the old page until the reload replaces it.
         self.browser.js('window.solve3Ended = true')
-        self.browser.driver.find_element('id', 'restart').click()
+        self.browser.click_element('#restart')
         self.browser.wait(lambda: self.browser.js('return !window.solve3Ended && !!(window.solve3 && solve3.solve3State)'),
                           message='the program did not start again')
         self.browser.wait(lambda: self.browser.shown()['focus'] == 'a11', message='a11 has no focus')
@@ -361,14 +399,14 @@ class WindowTest(BrowserTest):
 class PhoneBrowserTest(BrowserTest):
     """An upright phone, 360 CSS pixels wide, three device pixels to one, touch."""
     device = (360, 740, 3, True)
+    needs = frozenset({'touch'})
 
     def tap(self, name):
         self.tap_at(self.point(name))
 
     def tap_at(self, point):
         """A finger down and up at POINT, {'x': …, 'y': …} in CSS pixels."""
-        self.browser.cdp('Input.dispatchTouchEvent', type='touchStart', touchPoints=[point])
-        self.browser.cdp('Input.dispatchTouchEvent', type='touchEnd', touchPoints=[])
+        self.browser.tap_at(point)
 
     def point(self, name):
         """Where the control is, in the page's CSS pixels, as touch events take it."""
@@ -406,8 +444,10 @@ class PhoneTest(PhoneBrowserTest):
         self.browser.wait(lambda: self.browser.shown()['focus'] == 'a12')
         self.browser.wait(lambda: self.browser.js('const e = document.activeElement; return [e.tagName, e.type]')
                           == ['INPUT', 'text'], message='no keyboard came up')
-        self.browser.cdp('Input.insertText', text='42')
+        self.browser.insert_text('42')
         self.browser.wait(lambda: '42' in self.browser.texts('a12')[0], message='the text did not reach a12')
+        # Only there: the box the form had focused at start keeps its text.
+        self.assertEqual(self.browser.texts('a11'), ['a11'])
         # A tap on the button takes the keyboard away again: no text box has
         # the page's focus.
         self.tap('Button1')
@@ -415,6 +455,7 @@ class PhoneTest(PhoneBrowserTest):
         self.browser.wait(lambda: self.browser.js('return document.activeElement.tagName') != 'INPUT',
                           message='the keyboard stayed up')
 
+    @browser.needs('emulation')
     def test_turned_sideways_it_shows_the_form_unscaled_and_turned_back_it_fits(self):
         width, height, scale, touch = self.device
         upright = dict(width=width, height=height, deviceScaleFactor=scale, mobile=touch)
@@ -500,10 +541,10 @@ def assert_drawn_like(test, reference, ratio, name):
 class PixelRatioTest(BrowserTest):
     """A screen or a browser's zoom at device pixel ratios from 0.5 to 3:
     the canvas has a pixel for each device pixel and shows the whole form."""
+    needs = frozenset({'ratio'})
 
     def set_ratio(self, ratio):
-        self.browser.cdp('Emulation.setDeviceMetricsOverride', width=900, height=800,
-                         deviceScaleFactor=ratio, mobile=False)
+        self.browser.set_ratio(ratio)
 
     def test_the_canvas_draws_every_device_pixel_and_the_whole_form(self):
         self.set_ratio(1)

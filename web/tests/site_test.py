@@ -119,6 +119,43 @@ class BudgetTest(unittest.TestCase):
                 self.assertLessEqual(sent, budget)
 
 
+class FirstVisitTest(browser.BrowserTest):
+    """A first visit in each engine: every file the page loads comes once,
+    in the best encoding the browser accepts."""
+
+    def test_each_file_comes_once_compressed_as_the_browser_accepts(self):
+        # The page's own loads, not those of the service worker it starts.
+        loads = self.browser.js('return performance.getEntriesByType("resource").map((e) =>'
+                                ' [new URL(e.name).pathname.slice(1), e.encodedBodySize, e.decodedBodySize])')
+        names = [name for name, _, _ in loads]
+        self.assertEqual(sorted(name for name in set(names) if names.count(name) > 1), [])
+        self.assertEqual(sorted(set(PROGRAM_FILES) - set(names)), [])
+        for path, accepted, sent in self.browser.server.answered:
+            offered = [part.split(';')[0].strip() for part in accepted.split(',')]
+            best = 'br' if 'br' in offered else 'gzip'
+            with self.subTest(path=path):
+                self.assertEqual(sent, best, accepted)
+        wasm = [encoded < decoded for name, encoded, decoded in loads if name == 'solve3.wasm']
+        self.assertEqual(wasm, [True])
+
+
+class OfflineReloadTest(browser.BrowserTest):
+    """The site kept by its service worker, in each engine: a reload once the
+    host has gone runs and solves."""
+
+    def test_a_reload_without_the_host_runs_and_solves(self):
+        self.browser.wait(lambda: self.browser.js(
+            'return navigator.serviceWorker.getRegistration().then((r) =>'
+            ' !!(r && r.active && r.active.state === "activated" && !r.installing && !r.waiting))'),
+            message='the service worker did not take the site')
+        self.browser.server.stop()
+        self.browser.reload()
+        self.browser.started()
+        self.browser.fill_matrix(EXAMPLE)
+        self.browser.click('Button1')
+        self.browser.wait(lambda: self.browser.texts(*RESULTS) == EXAMPLE_RESULTS, message='no solve offline')
+
+
 def make_version(site, folder, marker):
     """A copy of the site that says which version it is in every file the
     page loads, with its service worker made for it as the build makes it."""
