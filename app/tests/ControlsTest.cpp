@@ -96,18 +96,6 @@ double ContrastRatio(QColor a, QColor b) {
 // The form's own colour, which every control stands on.
 const QColor kFormColour(157, 157, 206);
 
-// A palette of the system's, as Qt gets it from the desktop's theme.
-QPalette ThemePalette(QColor window, QColor text, QColor base, QColor highlight) {
-  QPalette palette(text, window);  // Qt derives the rest as a theme would
-  palette.setColor(QPalette::WindowText, text);
-  palette.setColor(QPalette::Text, text);
-  palette.setColor(QPalette::ButtonText, text);
-  palette.setColor(QPalette::Button, window);
-  palette.setColor(QPalette::Base, base);
-  palette.setColor(QPalette::Highlight, highlight);
-  return palette;
-}
-
 // The palettes a user may run the program under: the style's own, a dark
 // desktop theme's, and a high-contrast one.
 struct TPaletteRow {

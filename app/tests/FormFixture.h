@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QColor>
+#include <QPalette>
 #include <QPushButton>
 #include <QString>
 #include <QStringList>
@@ -97,3 +99,14 @@ inline const QStringList kExampleResults = {"-1", "-2", "-3", "1", "X1=2", "X2=3
 
 // 2x1=1, x2=1, x3=1: X1 is 0.5, written with whatever decimal separator is in force.
 inline const QStringList kHalfAndOnes = {"2", "0", "0", "0", "1", "0", "0", "0", "1", "1", "1", "1"};
+
+// A palette of the system's, as Qt gets it from the desktop's theme.
+inline QPalette ThemePalette(QColor window, QColor text, QColor base, QColor highlight) {
+  QPalette palette(text, window);  // Qt derives the rest, the buttons' colour too, as a theme would
+  palette.setColor(QPalette::WindowText, text);
+  palette.setColor(QPalette::Text, text);
+  palette.setColor(QPalette::ButtonText, text);
+  palette.setColor(QPalette::Base, base);
+  palette.setColor(QPalette::Highlight, highlight);
+  return palette;
+}

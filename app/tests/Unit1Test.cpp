@@ -307,17 +307,6 @@ void TForm1Test::FontsAreTheLayoutsInPixels() {
 
 namespace {
 
-// A palette of the system's, as Qt gets it from the desktop's theme.
-QPalette ThemePalette(QColor window, QColor text, QColor base, QColor highlight) {
-  QPalette palette(text, window);  // Qt derives the rest as a theme would
-  palette.setColor(QPalette::WindowText, text);
-  palette.setColor(QPalette::Text, text);
-  palette.setColor(QPalette::ButtonText, text);
-  palette.setColor(QPalette::Base, base);
-  palette.setColor(QPalette::Highlight, highlight);
-  return palette;
-}
-
 // The same sums as the guidelines' contrast ratio, for the test's own reading.
 double RelativeLuminance(QColor colour) {
   auto linear = [](double c) { return c <= 0.03928 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4); };
