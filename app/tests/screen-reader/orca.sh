@@ -110,6 +110,16 @@ wait_for "the accessibility registry" registry
 openbox --sm-disable >/dev/null 2>&1 &
 window_manager() { xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; }
 wait_for "the window manager" window_manager
+# The pointer starts in the screen's middle, over the program's window (or the
+# page beside the form), where Orca's mouse review, once it starts, asks what
+# is under it. Chromium answers a hit test from its last one wherever that
+# object's box holds the point, asking its page only for the next: that
+# object, the page's landmark around the form, would then stand for the first
+# point of a session that points at the form. In a corner no window covers,
+# nothing is asked.
+xdotool mousemove 1023 767
+parked() { xdotool getmouselocation 2>/dev/null | grep -q '^x:1023 y:767 '; }
+wait_for "the pointer in the corner" parked
 
 mkdir -p "$work/speechd/modules"
 cp "$here/speech-module.conf" "$work/speechd/modules/generic.conf"
