@@ -42,7 +42,8 @@ SITE = os.path.abspath(sys.argv[1])
 
 PAGE_FILES = ['viewport.js', 'controls.js', 'early.js', 'page.css', 'loader.js', 'mirror.js', 'page.js']
 FONT_FILES = ['fonts/LiberationSans-Regular.ttf', 'fonts/LiberationSerif-Bold.ttf',
-              'fonts/LiberationSerif-BoldItalic.ttf', 'fonts/Z003-MediumItalic.otf']
+              'fonts/LiberationSerif-BoldItalic.ttf', 'fonts/Z003-MediumItalic.otf',
+              'fonts/FreeSans.ttf']
 PAGES = {
     'program': ('index.html', PAGE_FILES + ['early/form-1x.webp', 'solve3.js', 'solve3.wasm'] + FONT_FILES),
     'floor': ('floor.html', PAGE_FILES + ['floor.js', 'floor.wasm']),
