@@ -70,7 +70,7 @@ for group in "$@"; do
     # Linux program's start picture to compare with and its clicks recorded
     # (record-linux-pointer.py), the site's fonts (cut to the
     # glyphs shown), its brotli and gzip files and its zip.
-    web)     packages="$packages xdotool xclip patch brotli python3-fonttools emscripten binaryen nodejs $(npm_package) node-acorn qt6-base-dev-tools ninja-build dpkg-dev googletest chromium chromium-driver python3 python3-selenium python3-pil xvfb x11-utils imagemagick fonts-liberation fonts-urw-base35 zip unzip" ;;
+    web)     packages="$packages xdotool xclip patch brotli python3-fonttools emscripten binaryen nodejs $(npm_package) node-acorn qt6-base-dev-tools ninja-build dpkg-dev googletest chromium chromium-driver python3 python3-selenium python3-pil xvfb x11-utils imagemagick fonts-liberation fonts-urw-base35 fonts-freefont-ttf zip unzip" ;;
     docs)    packages="$packages xvfb x11-utils xdotool imagemagick" ;;
     # The engines the browser tests run the site in beside Chromium: Firefox
     # over WebDriver BiDi (a websocket client; xdotool makes its window the

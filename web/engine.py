@@ -338,3 +338,15 @@ class SeleniumBrowser(Browser):
     def element_picture(self, selector):
         png = self.driver.find_element('css selector', selector).screenshot_as_png
         return Image.open(io.BytesIO(png)).convert('RGB')
+
+
+def try_out(browser_class):
+    """An engine's driver run by itself, `python3 ENGINE.py SITE`: the
+    program started in it once, the time it took and what it shows."""
+    browser = browser_class(sys.argv[1])
+    try:
+        start = time.monotonic()
+        browser.open()
+        print('started in %.1f s' % (time.monotonic() - start), browser.shown())
+    finally:
+        browser.stop()

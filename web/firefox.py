@@ -11,7 +11,6 @@ import itertools
 import json
 import os
 import subprocess
-import time
 
 import websocket
 from PIL import Image
@@ -232,11 +231,4 @@ class Browser(engine.Browser):
 
 
 if __name__ == '__main__':
-    import sys
-    browser = Browser(sys.argv[1])
-    try:
-        start = time.monotonic()
-        browser.open()
-        print('started in %.1f s' % (time.monotonic() - start), browser.shown())
-    finally:
-        browser.stop()
+    engine.try_out(Browser)

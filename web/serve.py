@@ -14,6 +14,11 @@ Every file goes with its type (.wasm as application/wasm) and Cache-Control:
 no-cache: the browser may keep each file, but asks whether it changed before
 it uses it again, since the names stay the same from one version to the next.
 
+A server can be made a slow network's far end (Server.shape): each answer
+waits a round trip before it starts, and every body shares one link of the
+given rate, as Chromium's DevTools shape a page's network, so that an engine
+without such emulation is measured through the same network.
+
 The browser tests start the same server in their own process, on a port of
 its own, and stop it when they end.
 """
@@ -24,6 +29,7 @@ import io
 import os
 import sys
 import threading
+import time
 
 ENCODINGS = ('precompressed', 'gzip', 'none')
 # What common hosts compress; the rest (the icons) is sent as it is.
@@ -42,8 +48,9 @@ class Handler(http.server.SimpleHTTPRequestHandler):
     }
 
     def __init__(self, *args, encoding='precompressed', counter=None, held=(), released=None, answered=None,
-                 **kwargs):
+                 link=None, **kwargs):
         self.encoding = encoding
+        self.link = link
         self.counter = counter
         self.answered = answered
         self.held = held
@@ -59,6 +66,8 @@ class Handler(http.server.SimpleHTTPRequestHandler):
         # to keep the page waiting for the program as long as they need.
         if self.path.split('?')[0].lstrip('/') in self.held:
             self.released.wait(300)
+        if self.link:
+            self.link.round_trip()
         path = self.translate_path(self.path)
         if os.path.isdir(path):
             path = os.path.join(path, 'index.html')
@@ -103,11 +112,15 @@ class Handler(http.server.SimpleHTTPRequestHandler):
         super().end_headers()
 
     def copyfile(self, source, outputfile):
-        if self.counter is None:
+        if self.counter is None and self.link is None:
             return super().copyfile(source, outputfile)
         data = source.read()
-        self.counter.add(len(data))
-        outputfile.write(data)
+        if self.counter is not None:
+            self.counter.add(len(data))
+        if self.link:
+            self.link.send(data, outputfile)
+        else:
+            outputfile.write(data)
 
     def log_message(self, format, *args):
         pass
@@ -123,6 +136,46 @@ class Counter:
     def add(self, count):
         with self.lock:
             self.bytes += count
+
+
+class Link:
+    """The network between the server and its browser: as fast as the
+    machine goes until shape() slows it down."""
+    # What one send takes of the link at a time: small enough that the
+    # bodies sent at once share it as a link's packets do.
+    CHUNK = 4096
+
+    def __init__(self):
+        self.lock = threading.Lock()
+        self.bytes_per_second = None
+        self.latency = 0
+        # When the link has sent all it was given so far (time.monotonic()).
+        self.free_at = 0
+
+    def shape(self, bytes_per_second=None, latency=0):
+        with self.lock:
+            self.bytes_per_second = bytes_per_second
+            self.latency = latency
+
+    def round_trip(self):
+        if self.latency:
+            time.sleep(self.latency / 1000)
+
+    def send(self, data, outputfile):
+        if not self.bytes_per_second:
+            outputfile.write(data)
+            return
+        for start in range(0, len(data), self.CHUNK):
+            chunk = data[start:start + self.CHUNK]
+            with self.lock:
+                rate = self.bytes_per_second
+                if rate:
+                    self.free_at = max(time.monotonic(), self.free_at) + len(chunk) / rate
+                    sent_at = self.free_at
+            if rate:
+                # The chunk arrives once the link has carried it.
+                time.sleep(max(0, sent_at - time.monotonic()))
+            outputfile.write(chunk)
 
 
 class QuietServer(http.server.ThreadingHTTPServer):
@@ -145,10 +198,12 @@ class Server:
         # accepts, as it said them, the one it got).
         self.answered = []
         self.released = threading.Event()
+        self.link = Link()
         if not held:
             self.released.set()
         handler = functools.partial(Handler, directory=folder, encoding=encoding, counter=self.sent,
-                                    held=tuple(held), released=self.released, answered=self.answered)
+                                    held=tuple(held), released=self.released, answered=self.answered,
+                                    link=self.link)
         self.httpd = QuietServer(('127.0.0.1', port), handler)
         self.url = 'http://127.0.0.1:%d/' % self.httpd.server_address[1]
         self.thread = threading.Thread(target=self.httpd.serve_forever, daemon=True)
@@ -156,6 +211,12 @@ class Server:
 
     def release(self):
         self.released.set()
+
+    def shape(self, bytes_per_second=None, latency=0):
+        """From now on, `latency` ms before each answer and at most
+        `bytes_per_second` for all bodies together; as fast as it goes
+        with neither."""
+        self.link.shape(bytes_per_second, latency)
 
     def stop(self):
         self.release()

@@ -7,7 +7,6 @@ driver emulates no device.
 import os
 import socket
 import subprocess
-import time
 
 from selenium import webdriver
 
@@ -112,11 +111,4 @@ class Browser(engine.SeleniumBrowser):
 
 
 if __name__ == '__main__':
-    import sys
-    browser = Browser(sys.argv[1])
-    try:
-        start = time.monotonic()
-        browser.open()
-        print('started in %.1f s' % (time.monotonic() - start), browser.shown())
-    finally:
-        browser.stop()
+    engine.try_out(Browser)

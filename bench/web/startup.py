@@ -15,7 +15,15 @@ to a second after the first frame. Then a megabyte pasted into a11 and solved:
 the time from the click to the error box on show, from just before
 WebDriver's click, as the page sees it.
 
+The first visit in each engine, Chromium, Firefox ESR and WebKitGTK, on the
+same slow 4G: made by the site's own server (serve.py's shaping, Chromium's
+rate and round trip), since only Chromium can slow its own network. Each
+engine's bytes from the network, as its resource timing tells them and as the
+server sent them, the encoding it was sent, and whether it fetched any file
+twice. `--engines` measures that alone.
+
     startup.py BENCH_SITE [RUNS] [NETWORK_RUNS]
+    startup.py BENCH_SITE --engines [NETWORK_RUNS]
 """
 import gzip
 import os
@@ -27,12 +35,15 @@ from selenium.webdriver.common.keys import Keys
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), '..', '..', 'web'))
 import chromium  # noqa: E402
+import firefox  # noqa: E402
+import webkit  # noqa: E402
 
 SITE = os.path.abspath(sys.argv[1])
 
 PAGE_FILES = ['viewport.js', 'controls.js', 'early.js', 'page.css', 'loader.js', 'mirror.js', 'page.js']
 FONT_FILES = ['fonts/LiberationSans-Regular.ttf', 'fonts/LiberationSerif-Bold.ttf',
-              'fonts/LiberationSerif-BoldItalic.ttf', 'fonts/Z003-MediumItalic.otf']
+              'fonts/LiberationSerif-BoldItalic.ttf', 'fonts/Z003-MediumItalic.otf',
+              'fonts/FreeSans.ttf']
 PAGES = {
     'program': ('index.html', PAGE_FILES + ['early/form-1x.webp', 'solve3.js', 'solve3.wasm'] + FONT_FILES),
     'floor': ('floor.html', PAGE_FILES + ['floor.js', 'floor.wasm']),
@@ -126,6 +137,63 @@ def network_visits(site, page, encoding):
         chrome.stop()
 
 
+ENGINES = [('Chromium', chromium.Browser), ('Firefox ESR', firefox.Browser), ('WebKitGTK', webkit.Browser)]
+# Each file the page loaded, by its resource timing: the path and the bytes
+# it took from the network.
+LOADED = ('return performance.getEntriesByType("navigation").concat(performance.getEntriesByType("resource"))'
+          '.map((e) => [new URL(e.name).pathname.slice(1) || "index.html", e.transferSize])')
+
+
+def engine_visit(browser_class, site):
+    """A first visit in a fresh browser of the engine's through its server
+    shaped as slow 4G: the times in ms to the usable form and to the
+    program's first frame, the bytes the page's resource timing counts, the
+    bodies' bytes the server sent by then, the files the page loaded (path,
+    bytes) and the encodings the server sent them in."""
+    browser = browser_class(site, 'ru-RU')
+    try:
+        server = browser.server
+        sent, answered = server.sent.bytes, len(server.answered)
+        server.shape(SLOW_4G['bytes_per_second'], SLOW_4G['latency'])
+        browser.go(server.url)
+        browser.wait(lambda: browser.js('return window.solve3FirstFrame'), timeout=180,
+                     message='the program drew nothing in ' + browser.engine)
+        sent = server.sent.bytes - sent
+        whole = browser.js('return window.solve3FirstFrame')
+        usable = browser.js('return window.solve3EarlyShown || 0')
+        loaded = browser.js(LOADED)
+        encodings = sorted({got for _, _, got in server.answered[answered:]})
+    finally:
+        browser.stop()
+    return usable, whole, sum(size for _, size in loaded), sent, loaded, encodings
+
+
+def engine_figures(site, runs):
+    """Each engine's first visits: the medians of engine_visit's figures,
+    its encodings, and the files fetched more than once in any visit."""
+    rows = []
+    for name, browser_class in ENGINES:
+        visits = [engine_visit(browser_class, site) for _ in range(runs)]
+        twice = set()
+        for visit in visits:
+            paths = [path for path, _ in visit[4]]
+            twice |= {path for path in paths if paths.count(path) > 1}
+        files = statistics.median(len(visit[4]) for visit in visits)
+        rows.append((name, [statistics.median(visit[i] for visit in visits) for i in range(4)], files,
+                     sorted({e for visit in visits for e in visit[5]}), sorted(twice)))
+    return rows
+
+
+def print_engine_figures(rows, runs):
+    print('First visit per engine, slow 4G made by the site\'s server (150 ms a request, 1.6 Mbit/s shared),'
+          ' host sends .br or .gz, median of %d fresh browsers each:' % runs)
+    print('%-12s %12s %12s %16s %16s %6s %-10s %s' % ('engine', 'usable form', 'whole', 'resource timing',
+                                                     'server sent', 'files', 'encoding', 'fetched twice'))
+    for name, (usable, whole, timed, sent), files, encodings, twice in rows:
+        print('%-12s %9.0f ms %9.0f ms %14.0f B %14.0f B %6d %-10s %s' % (
+            name, usable, whole, timed, sent, files, ','.join(encodings), ', '.join(twice) or 'none'))
+
+
 def network_figures(site, runs):
     rows = []
     for encoding in ['gzip', 'precompressed']:
@@ -184,9 +252,14 @@ def long_text_keys(chrome, runs=7, profile=False):
 
 def main():
     site = SITE
+    if len(sys.argv) > 2 and sys.argv[2] == '--engines':
+        engine_runs = int(sys.argv[3]) if len(sys.argv) > 3 else 3
+        print_engine_figures(engine_figures(site, engine_runs), engine_runs)
+        return
     runs = int(sys.argv[2]) if len(sys.argv) > 2 else 15
     network_runs = int(sys.argv[3]) if len(sys.argv) > 3 else 3
     network = network_figures(site, network_runs)
+    engines = engine_figures(site, network_runs)
     blocking = {name: [blocking_time(site, page) for _ in range(network_runs)] for name, (page, _) in PAGES.items()}
     times = {name: [] for name in PAGES}
     chrome = chromium.Browser(site, 'ru-RU')
@@ -260,6 +333,7 @@ def main():
             print('%-24s %-8s %12.0f ms %12.0f ms %12.0f ms %14.0f B %s %s' % (
                 host, name, first, second, offline, transferred,
                 '%11.0f ms' % picture if picture else '%14s' % '-', '%11.0f ms' % early if early else '%14s' % '-'))
+    print_engine_figures(engines, network_runs)
     print('Main thread on a first visit, CPU %d times slower, median of %d fresh browsers each:'
           % (CPU_SLOWDOWN, network_runs))
     for name, runs_of_page in blocking.items():

@@ -9,6 +9,7 @@ skips there, saying what.
 """
 import functools
 import os
+import subprocess
 import sys
 import unittest
 
@@ -103,6 +104,17 @@ class Tested:
         self.keys(Keys.SPACE)
         self.wait(lambda: not self.shown().get('box'), message='the box stayed open')
 
+    def copy(self, text):
+        """Text on the clipboard, as another program copies it: the one of
+        the browser's own X display."""
+        subprocess.run(['xclip', '-selection', 'clipboard', '-i'], input=text.encode(), env=self.xvfb.environment,
+                       check=True)
+
+    def paste(self, text):
+        """Text pasted by Ctrl+V where the focus is, from the clipboard."""
+        self.copy(text)
+        self.chord(Keys.CONTROL, 'v')
+
     def click_element(self, selector):
         """A click of the mouse on the middle of the page's element."""
         x, y = self.js('const r = document.querySelector(arguments[0]).getBoundingClientRect();'
@@ -114,6 +126,13 @@ class Chromium(Tested, chromium.Browser):
     """chromium.Browser on SITE unless `site` names another folder, its
     pages' media query lists watched (see WATCH_MEDIA)."""
     can = chromium.Browser.can | {'cdp'}
+
+    def copy(self, text):
+        # Headless Chromium's clipboard is its own, written by the page.
+        origin = self.server.url.rstrip('/')
+        self.cdp('Browser.grantPermissions', origin=origin,
+                 permissions=['clipboardReadWrite', 'clipboardSanitizedWrite'])
+        self.js('return navigator.clipboard.writeText(arguments[0])', text)
 
     def tap_at(self, point):
         """A finger down and up at POINT, {'x': …, 'y': …} in CSS pixels."""

@@ -5,7 +5,7 @@ import json
 import os
 import unittest
 
-from PIL import Image, ImageDraw
+from PIL import Image, ImageChops, ImageDraw
 from selenium.common.exceptions import TimeoutException
 from selenium.webdriver.common.keys import Keys
 
@@ -251,6 +251,39 @@ class SolveTest(BrowserTest):
         self.assertEqual(self.browser.box()['text'], shown)
         self.browser.wait(lambda: self.browser.js('return document.getElementById("mirror-box-text").textContent')
                           == shown, message="the page's dialog does not say the box's text")
+
+    def test_a_pasted_control_character_is_drawn_in_the_error_box(self):
+        # Two controls whose pictures are as wide, STX and ACK, of different
+        # letters: their boxes differ where the picture stands, and nowhere if
+        # the page draws neither (or the same empty box for both).
+        pictures = []
+        for control in '\u0002\u0006':
+            with self.subTest(hex(ord(control))):
+                self.browser.open()
+                self.browser.fill('a11', '')
+                self.browser.paste('1%s2' % control)
+                self.browser.wait(lambda: self.browser.texts('a11') == ['1%s2' % control],
+                                  message='the paste did not arrive')
+                self.browser.click('Button1')
+                self.assertEqual(self.browser.box()['text'],
+                                 "'1%s2' is not a valid integer value." % chr(0x2400 + ord(control)))
+                pictures.append(self.settled_picture())
+        # The pictures' letters are small and grey at 9 points: a faint difference counts.
+        differing = ImageChops.difference(*pictures).convert('L').point(lambda v: 255 if v > 24 else 0)
+        self.assertGreater(differing.histogram()[255], 10, 'the two pictures are drawn alike')
+        left, top, right, bottom = differing.getbbox()
+        # Within a glyph's cell at the box's 9 points.
+        self.assertLessEqual((right - left, bottom - top), (14, 16), 'the pictures differ beyond the glyph')
+
+    def settled_picture(self):
+        """The form's picture once two in a row are the same."""
+        last = {'picture': self.browser.picture()}
+
+        def steady():
+            previous, last['picture'] = last['picture'], self.browser.picture()
+            return previous.tobytes() == last['picture'].tobytes()
+        self.browser.wait(steady, message='the picture did not settle')
+        return last['picture']
 
     def test_the_error_box_shows_a_message_whole_where_it_fits(self):
         # As the Linux program's box shows them: a message as wide as the

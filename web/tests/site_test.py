@@ -19,7 +19,7 @@ from program_test import EXAMPLE, EXAMPLE_RESULTS, RESULTS, PhoneBrowserTest
 here = os.path.dirname(os.path.abspath(__file__))
 SOURCE = os.path.join(here, '..', '..')
 PROGRAM_FILES = ['solve3.js', 'solve3.wasm', 'fonts/LiberationSans-Regular.ttf', 'fonts/LiberationSerif-Bold.ttf',
-                 'fonts/LiberationSerif-BoldItalic.ttf', 'fonts/Z003-MediumItalic.otf']
+                 'fonts/LiberationSerif-BoldItalic.ttf', 'fonts/Z003-MediumItalic.otf', 'fonts/FreeSans.ttf']
 # What a first visit may take from a host, every file the page loads, headers
 # included, by how the host compresses: 1.43 and 1.83 MB now, and a tenth
 # over that for the program to grow, but not for Qt's DejaVu faces, its
