@@ -53,7 +53,7 @@ for group in "$@"; do
   case "$group" in
     build)   build_deps=1 ;;
     # The faces the window's fonts are mapped to, that the tests draw in.
-    app)     packages="$packages fonts-liberation fonts-urw-base35" ;;
+    app)     packages="$packages fonts-liberation fonts-urw-base35 fonts-freefont-ttf" ;;
     test)    packages="$packages googletest libgtest-dev libgmock-dev desktop-file-utils appstream dpkg-dev file xvfb x11-utils xauth locales xdotool lintian devscripts groff-base mandoc git $(qt_styles)" ;;
     screen-reader) packages="$packages orca speech-dispatcher speech-dispatcher-audio-plugins speech-dispatcher-espeak-ng espeak-ng python3-speechd python3-pyatspi gir1.2-atspi-2.0 gir1.2-gtk-3.0 gir1.2-wnck-3.0 at-spi2-core dbus-daemon dbus-bin openbox xdotool x11-utils xvfb locales util-linux" ;;
     bench)   packages="$packages libbenchmark-dev xvfb x11-utils libx11-dev python3" ;;
