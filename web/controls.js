@@ -52,7 +52,9 @@ window.solve3Controls = (function () {
       element = document.createElement('div');
       element.setAttribute('role', 'group');
     } else {
-      element = document.createElement(isHeading ? 'h1' : 'span');
+      // A block of its own, not a span: WebKit runs the texts of spans laid
+      // out as blocks into their parent's, one run of every result and label.
+      element = document.createElement(isHeading ? 'h1' : 'div');
       element.className = 'text';
       element.textContent = node.name;
     }

@@ -211,7 +211,17 @@ window.solve3Mirror = function (form, module) {
       return;
     }
     const element = elements[known.focus];
-    if (element && document.activeElement !== element) element.focus();
+    if (element && document.activeElement !== element) focus(element);
+  }
+  // Firefox follows a box's selection for screen readers only from the
+  // focus on: the selection the box had as it was focused is never told
+  // (no selection, the caret at its end). The same selection set again once
+  // the box has the focus is told; Chromium and WebKit, which had it, tell
+  // no change.
+  function focus(element) {
+    element.focus();
+    if (boxes[element.dataset.control] === element)
+      element.setSelectionRange(element.selectionStart, element.selectionEnd, element.selectionDirection);
   }
 
   // The mouse on the page's elements is the form's, as on the desktop: Qt
@@ -484,7 +494,7 @@ window.solve3Mirror = function (form, module) {
         input.setSelectionRange(start, end, backward ? 'backward' : 'forward');
       }
       if (!state.box && (state.focus !== known.focus || boxClosed) && elements[state.focus])
-        elements[state.focus].focus();
+        focus(elements[state.focus]);
     } finally {
       applying = false;
     }

@@ -272,14 +272,6 @@ class AxeTest(BrowserTest):
         self.assertEqual(self.violations(), [], 'with the error box open')
 
 
-def open_fault(engine):
-    """A case that fails in `engine` for a fault not mended yet: expected to
-    fail there, so that its mend shows as an unexpected success."""
-    def decorate(test):
-        return unittest.expectedFailure(test) if browser.ENGINE == engine else test
-    return decorate
-
-
 class AtspiTest(unittest.TestCase):
     """What Firefox and WebKit hand a screen reader over AT-SPI, read as
     Orca reads it: the box's selection after Tab, the error box modal, the
@@ -315,8 +307,8 @@ class AtspiTest(unittest.TestCase):
             return next((node for node in self.atspi.nodes() if condition(node)), None)
         return self.browser.wait(first, message=message)
 
-    # Firefox reports no selection, and the caret at 3, where the page's box holds [0, 3].
-    @open_fault('firefox')
+    # Firefox told no selection, and the caret at 3, of a box selected
+    # before it had the focus.
     def test_tab_selects_the_next_box_for_a_screen_reader_too(self):
         self.browser.keys(Keys.TAB)
         self.browser.wait(lambda: self.browser.shown()['focus'] == 'a21')
@@ -325,8 +317,7 @@ class AtspiTest(unittest.TestCase):
         self.browser.wait(lambda: self.atspi.selection(box) == (0, 3),
                           message='a21 selects %r for a screen reader' % (self.atspi.selection(box),))
 
-    # WebKitGTK maps no aria-modal to the modal state.
-    @open_fault('webkit')
+    # WebKitGTK makes no box modal that is in an element of no opacity.
     def test_the_error_box_is_modal(self):
         self.browser.click('Button1')
         self.browser.box()
@@ -334,13 +325,12 @@ class AtspiTest(unittest.TestCase):
         self.assertIn('modal', self.atspi.states(dialog))
         self.browser.close_box()
 
-    # WebKitGTK runs the texts of the page's plain elements into one.
-    @open_fault('webkit')
+    # WebKitGTK runs the texts of spans laid out as blocks into one.
     def test_results_and_labels_are_nodes_of_their_own(self):
         self.browser.fill_matrix(EXAMPLE)
         self.browser.click('Button1')
         self.browser.wait(lambda: self.browser.texts('X1') == ['X1=2'])
-        for shown in ['X1=2', 'X2=3', 'X3=-1', 'Дельта =', 'Дельта X1 =']:
+        for shown in ['X1=2', 'X2=3', 'X3=-1', 'Дельта =', 'Дельта X1 =', CREDIT]:
             with self.subTest(shown):
                 self.found(lambda node: node.name == shown or self.atspi.text(node) == shown,
                            'no node of its own reads %r' % shown)
