@@ -332,8 +332,8 @@ class AtspiTest(unittest.TestCase):
         self.browser.wait(lambda: self.browser.texts('X1') == ['X1=2'])
         for shown in ['X1=2', 'X2=3', 'X3=-1', 'Дельта =', 'Дельта X1 =', CREDIT]:
             with self.subTest(shown):
-                self.found(lambda node: node.name == shown or self.atspi.text(node) == shown,
-                           'no node of its own reads %r' % shown)
+                # Its own text, not a name: the box a label names has that name.
+                self.found(lambda node: self.atspi.text(node) == shown, 'no node of its own reads %r' % shown)
 
 
 if __name__ == '__main__':
