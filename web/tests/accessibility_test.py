@@ -309,13 +309,17 @@ class AtspiTest(unittest.TestCase):
 
     # Firefox told no selection, and the caret at 3, of a box selected
     # before it had the focus.
-    def test_tab_selects_the_next_box_for_a_screen_reader_too(self):
-        self.browser.keys(Keys.TAB)
-        self.browser.wait(lambda: self.browser.shown()['focus'] == 'a21')
-        box = self.found(lambda node: node.name == 'a21' and 'focused' in self.atspi.states(node),
-                         'no focused a21 on the bus')
-        self.browser.wait(lambda: self.atspi.selection(box) == (0, 3),
-                          message='a21 selects %r for a screen reader' % (self.atspi.selection(box),))
+    def test_the_box_with_the_focus_is_selected_for_a_screen_reader_too(self):
+        for case, keys, name in [('at start', [], 'a11'), ('after Tab', [Keys.TAB], 'a21')]:
+            with self.subTest(case):
+                if keys:
+                    self.browser.open()
+                    self.browser.keys(*keys)
+                self.browser.wait(lambda: self.browser.shown()['focus'] == name)
+                box = self.found(lambda node: node.name == name and 'focused' in self.atspi.states(node),
+                                 'no focused %s on the bus' % name)
+                self.browser.wait(lambda: self.atspi.selection(box) == (0, 3),
+                                  message='%s selects %r for a screen reader' % (name, self.atspi.selection(box)))
 
     # WebKitGTK makes no box modal that is in an element of no opacity.
     def test_the_error_box_is_modal(self):
