@@ -2,8 +2,8 @@
 """The program's WebAssembly memory, which only grows, as a text of SIZE
 characters (10 MB unless told) is pasted into a11 and edited: at start,
 after the paste, after a second edit (Ctrl+A and Backspace), and after the
-same two again, which should find the memory the first two left. An edit
-the memory cannot hold is not made: the figures end there.
+same two again, three times, which should find the memory the first two
+left. An edit the memory cannot hold is not made: the figures end there.
 
     memory.py SITE [SIZE]
 """
@@ -17,6 +17,9 @@ sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), '..'
 import chromium  # noqa: E402
 
 MIB = 1 << 20
+# The paste and the erase made again after the first two, each time into
+# the memory they left.
+ROUNDS = 3
 
 
 # The program's memory as the page makes it or the module exports it, noted
@@ -65,8 +68,10 @@ def main():
             chrome.keys(Keys.BACKSPACE)
             return 0
 
-        for name, edit in [('%d characters pasted' % size, paste), ('Ctrl+A and Backspace', erase),
-                           ('pasted again', paste), ('Ctrl+A and Backspace again', erase)]:
+        edits = [('%d characters pasted' % size, paste), ('Ctrl+A and Backspace', erase)]
+        for round in range(2, 2 + ROUNDS):
+            edits += [('pasted again (%d)' % round, paste), ('Ctrl+A and Backspace again (%d)' % round, erase)]
+        for name, edit in edits:
             expected = edit()
             try:
                 chrome.wait(lambda: length() == expected, timeout=120)

@@ -361,5 +361,72 @@ class LongTextTest(BrowserTest):
                 self.assertEqual(carets[0], carets[1])
 
 
+# Ten million characters, digits in turn, made in the page: a character lost,
+# doubled or moved anywhere in them shows.
+BIG = 10 * 1000 * 1000
+
+
+class BigEditsTest(BrowserTest):
+    """Ten megabytes pasted into a11 and erased, and again: each edit and
+    each undo leaves exactly the text it gives, and the program goes on
+    answering after them."""
+
+    def setUp(self):
+        super().setUp()
+        origin = self.browser.server.url.rstrip('/')
+        self.browser.cdp('Browser.grantPermissions', origin=origin,
+                         permissions=['clipboardReadWrite', 'clipboardSanitizedWrite'])
+        self.browser.js('window.big = "1234567890".repeat(arguments[0] / 10)', BIG)
+        self.browser.fill('a11', '')
+
+    def expect(self, expression, what):
+        """Waits for a11 to hold the text the page's expression gives."""
+        self.browser.js('window.expected = ' + expression)
+        try:
+            self.browser.wait(lambda: self.browser.js(
+                'return solve3.solve3State(true).texts.a11 === window.expected'), timeout=120)
+        except TimeoutException:
+            shown = self.browser.js(
+                'const text = solve3.solve3State(true).texts.a11; let at = 0;'
+                'while (at < text.length && text[at] === window.expected[at]) at++;'
+                'return [text.length, window.expected.length, at];')
+            self.fail('after %s a11 holds %d characters, differing from the %d expected at %d'
+                      % ((what,) + tuple(shown)))
+
+    def paste(self):
+        self.browser.js('return navigator.clipboard.writeText(window.big)')
+        self.browser.chord(Keys.CONTROL, 'v')
+
+    def erase(self):
+        self.browser.select_all()
+        self.browser.keys(Keys.BACKSPACE)
+
+    def test_four_big_edits_in_a_row(self):
+        for what, edit, text in [('the paste', self.paste, 'window.big'), ('the erase', self.erase, '""'),
+                                 ('the second paste', self.paste, 'window.big'),
+                                 ('the second erase', self.erase, '""')]:
+            edit()
+            self.expect(text, what)
+        self.browser.keys('5')
+        self.expect('"5"', 'a key typed after them')
+
+    def test_undo_gives_back_the_text_before_a_big_paste_and_a_big_erase(self):
+        self.paste()
+        self.expect('window.big', 'the paste')
+        self.browser.chord(Keys.CONTROL, 'z')
+        self.expect('""', 'undo after the paste')
+        self.paste()
+        self.expect('window.big', 'the paste made again')
+        # A selection made leftwards, with the caret at its start, erased:
+        # undo gives back the text and the selection, which a key replaces.
+        self.browser.keys(Keys.END, Keys.LEFT, Keys.LEFT)
+        ActionChains(self.browser.driver).key_down(Keys.SHIFT).send_keys(Keys.HOME).key_up(Keys.SHIFT).perform()
+        self.browser.keys(Keys.BACKSPACE)
+        self.expect('window.big.slice(-2)', 'the erase of all but the last two')
+        self.browser.chord(Keys.CONTROL, 'z')
+        self.expect('window.big', 'undo after the erase')
+        self.browser.keys('5')
+        self.expect('"5" + window.big.slice(-2)', 'a key typed over the selection undo gave back')
+
 if __name__ == '__main__':
     unittest.main(verbosity=2)
