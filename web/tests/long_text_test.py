@@ -377,7 +377,6 @@ class BigEditsTest(BrowserTest):
         self.browser.cdp('Browser.grantPermissions', origin=origin,
                          permissions=['clipboardReadWrite', 'clipboardSanitizedWrite'])
         self.browser.js('window.big = "1234567890".repeat(arguments[0] / 10)', BIG)
-        self.browser.fill('a11', '')
 
     def expect(self, expression, what):
         """Waits for a11 to hold the text the page's expression gives."""
@@ -402,6 +401,7 @@ class BigEditsTest(BrowserTest):
         self.browser.keys(Keys.BACKSPACE)
 
     def test_four_big_edits_in_a_row(self):
+        self.browser.fill('a11', '')
         for what, edit, text in [('the paste', self.paste, 'window.big'), ('the erase', self.erase, '""'),
                                  ('the second paste', self.paste, 'window.big'),
                                  ('the second erase', self.erase, '""')]:
@@ -411,12 +411,15 @@ class BigEditsTest(BrowserTest):
         self.expect('"5"', 'a key typed after them')
 
     def test_undo_gives_back_the_text_before_a_big_paste_and_a_big_erase(self):
+        # A paste after typing is an undo step of its own. (Into a box just
+        # emptied it is not: Qt undoes it with the erase before it.)
+        self.browser.fill('a11', '12')
         self.paste()
-        self.expect('window.big', 'the paste')
+        self.expect('"12" + window.big', 'the paste')
         self.browser.chord(Keys.CONTROL, 'z')
-        self.expect('""', 'undo after the paste')
+        self.expect('"12"', 'undo after the paste')
         self.paste()
-        self.expect('window.big', 'the paste made again')
+        self.expect('"12" + window.big', 'the paste made again')
         # A selection made leftwards, with the caret at its start, erased:
         # undo gives back the text and the selection, which a key replaces.
         self.browser.keys(Keys.END, Keys.LEFT, Keys.LEFT)
@@ -424,7 +427,7 @@ class BigEditsTest(BrowserTest):
         self.browser.keys(Keys.BACKSPACE)
         self.expect('window.big.slice(-2)', 'the erase of all but the last two')
         self.browser.chord(Keys.CONTROL, 'z')
-        self.expect('window.big', 'undo after the erase')
+        self.expect('"12" + window.big', 'undo after the erase')
         self.browser.keys('5')
         self.expect('"5" + window.big.slice(-2)', 'a key typed over the selection undo gave back')
 
