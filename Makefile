@@ -49,7 +49,7 @@ define configure-and-build
 	cmake --build $(BUILD_DIR) -j $(JOBS)
 endef
 
-.PHONY: all deps run test bench soak build fuzz package reproducible windows test-windows web serve-web test-web bench-web test-debian13 test-uia
+.PHONY: all deps run test bench soak build fuzz package reproducible windows windows-in-release test-windows web web-in-release serve-web test-web bench-web web-bench-in-release test-debian13 test-uia test-fresh
 
 all: build
 
@@ -137,9 +137,21 @@ WINDOWS_BUILD_DIR ?= build-windows
 # Debian's Qt 6.8 imports no plugin targets by itself, as its own packages
 # want; the packages deploy the platform and style plugins by target.
 windows:
-	$(CHECK) build app windows
-	cmake -S . -B $(BUILD_DIR) $(CMAKE_FLAGS) $(NATIVE_FLAGS)
-	cmake --build $(BUILD_DIR) --target icon_from_xpm
+	sh tools/in-qt-release.sh "build app windows" \
+	  $(MAKE) --no-print-directory windows-in-release JOBS=$(JOBS) BUILD_TYPE=$(BUILD_TYPE) \
+	  BUILD_DIR=$(BUILD_DIR) WINDOWS_BUILD_DIR=$(WINDOWS_BUILD_DIR)
+
+# What `make windows` runs in the declared Qt's release (tools/in-qt-release.sh):
+# here on that release, in its chroot elsewhere, where the icon tool's Linux
+# build is that release's, in a folder of its own beside this machine's.
+ifneq ($(SOLVE3_QT_RELEASE),)
+QT_RELEASE_BUILD_DIR = build-$(SOLVE3_QT_RELEASE)
+else
+QT_RELEASE_BUILD_DIR = $(BUILD_DIR)
+endif
+windows-in-release:
+	cmake -S . -B $(QT_RELEASE_BUILD_DIR) $(CMAKE_FLAGS) $(NATIVE_FLAGS)
+	cmake --build $(QT_RELEASE_BUILD_DIR) --target icon_from_xpm
 	qt=$$(sh tools/build-qt-windows.sh) && \
 	if [ -f $(WINDOWS_BUILD_DIR)/CMakeCache.txt ] && \
 	   ! grep -qxF "CMAKE_FIND_ROOT_PATH:UNINITIALIZED=$$qt" $(WINDOWS_BUILD_DIR)/CMakeCache.txt; then \
@@ -149,7 +161,7 @@ windows:
 	  -DCMAKE_FIND_ROOT_PATH=$$qt -DCMAKE_PREFIX_PATH=$$qt \
 	  -DQT_HOST_PATH=/usr -DQT_HOST_PATH_CMAKE_DIR=/usr/lib/x86_64-linux-gnu/cmake \
 	  -DQT_SKIP_AUTO_PLUGIN_INCLUSION=OFF \
-	  -DSOLVE3_HOST_ICON_FROM_XPM=$(CURDIR)/$(BUILD_DIR)/app/icon_from_xpm \
+	  -DSOLVE3_HOST_ICON_FROM_XPM=$(CURDIR)/$(QT_RELEASE_BUILD_DIR)/app/icon_from_xpm \
 	  -DCMAKE_CROSSCOMPILING_EMULATOR=$(CURDIR)/tools/wine-run.sh \
 	  -DCMAKE_GTEST_DISCOVER_TESTS_DISCOVERY_MODE=PRE_TEST
 	cmake --build $(WINDOWS_BUILD_DIR) -j $(JOBS)
@@ -157,8 +169,10 @@ windows:
 
 # Every test of the Windows build, under Wine in a private prefix and a
 # private X server.
+# They run here, whichever release built the program: the packaging tests
+# pack again with this machine's CPack and NSIS.
 test-windows: windows
-	$(CHECK) wine
+	$(CHECK) windows wine
 	sh tools/with-wine.sh ctest --test-dir $(WINDOWS_BUILD_DIR) --output-on-failure -j $(JOBS)
 
 # The program for the browser: a static site in $(WEB_BUILD_DIR)/site and its
@@ -168,14 +182,18 @@ test-windows: windows
 # solver's tests, without the fetch that would make emscripten's loader fetch
 # the .wasm as a URL.
 WEB_BUILD_DIR ?= build-web
-web test-web bench-web: export NODE_PATH = /usr/share/nodejs
+web-in-release web-bench-in-release test-web bench-web: export NODE_PATH = /usr/share/nodejs
 
 # CMake reads the toolchain file only when it first configures a folder: a
 # folder configured against another Qt (the options changed, say) starts afresh.
 # Debian's Qt 6.8 links no plugin into a program by itself, as its own
 # packages want; the browser program needs its platform plugin linked in.
 web:
-	$(CHECK) build web
+	sh tools/in-qt-release.sh "build web" \
+	  $(MAKE) --no-print-directory web-in-release JOBS=$(JOBS) BUILD_DIR=$(BUILD_DIR) WEB_BUILD_DIR=$(WEB_BUILD_DIR)
+
+# What `make web` runs in the declared Qt's release, as windows-in-release.
+web-in-release:
 	npm ci --prefix web/closure --no-audit --no-fund --ignore-scripts
 	qt=$$(sh tools/build-qt-wasm.sh) && \
 	if [ -f $(WEB_BUILD_DIR)/CMakeCache.txt ] && \
@@ -198,7 +216,7 @@ serve-web: web
 # WebKit, its start picture against the Linux program's; axe-core, which the
 # browser tests run on the page, from the npm registry as web/tests/axe pins it.
 test-web: web build
-	$(CHECK) screen-reader browsers
+	$(CHECK) web screen-reader browsers
 	npm ci --prefix web/tests/axe --no-audit --no-fund --ignore-scripts
 	ctest --test-dir $(WEB_BUILD_DIR) --output-on-failure -j $(JOBS)
 
@@ -206,10 +224,14 @@ test-web: web build
 # wasm window's, in the same page and the same run; the program's WebAssembly
 # memory as a 10 MB text is pasted and erased.
 bench-web: web
-	cmake -S . -B $(WEB_BUILD_DIR) -DSOLVE3_BUILD_WEB_BENCH=ON
-	cmake --build $(WEB_BUILD_DIR) -j $(JOBS)
+	sh tools/in-qt-release.sh "build web" \
+	  $(MAKE) --no-print-directory web-bench-in-release JOBS=$(JOBS) WEB_BUILD_DIR=$(WEB_BUILD_DIR)
 	/usr/bin/python3 bench/web/startup.py $(WEB_BUILD_DIR)/bench-site
 	/usr/bin/python3 bench/web/memory.py $(WEB_BUILD_DIR)/site
+
+web-bench-in-release:
+	cmake -S . -B $(WEB_BUILD_DIR) -DSOLVE3_BUILD_WEB_BENCH=ON
+	cmake --build $(WEB_BUILD_DIR) -j $(JOBS)
 
 # `make test` and `make package` of HEAD on Debian 13, in a chroot that
 # tools/debian-chroot.sh makes once per machine in the cache outside the
@@ -225,3 +247,12 @@ test-debian13:
 test-uia: windows
 	$(CHECK) chroot
 	sh tools/test-uia.sh $(WINDOWS_BUILD_DIR)
+
+# `make web`, `make windows`, `make test-web` and `make test-windows` as a
+# newcomer on Debian RELEASE (bookworm or trixie) runs them: a fresh minbase
+# chroot with git and make alone, a clone of HEAD, tools/deps.sh, each Qt
+# built afresh inside (about an hour with JOBS=6). Needs root; not part of CI.
+RELEASE ?= bookworm
+test-fresh:
+	$(CHECK) chroot
+	sh tools/test-fresh.sh $(RELEASE) $(JOBS)

@@ -8,10 +8,18 @@
 #                      chroot's lock for as long as the sourcing script and
 #                      what it starts run: a second run waits for the first
 #                      rather than installing or building in the same tree.
+#   make_chroot DIR SUITE INCLUDE
+#                      a new minbase chroot of SUITE in DIR/root with the
+#                      packages INCLUDE (comma-separated), from the machine's
+#                      mirrors, its apt sources those of SUITE.
 #   in_chroot CMD...   runs CMD as root in the chroot, with a clean
 #                      environment, in mount and PID namespaces of its own:
 #                      whatever way it ends, the kernel ends every process it
-#                      left and takes down every mount it made.
+#                      left and takes down every mount it made. The folders
+#                      that `chroot_binds` names (space-separated) are bound
+#                      in at the same paths; the machine's local CA
+#                      certificates are copied in, for a machine that reaches
+#                      the npm registry through a proxy of its own.
 #   chroot_stop        ends what in_chroot runs, if it still runs: for the
 #                      sourcing script's trap on INT and TERM, which a shell
 #                      would otherwise only run once the chroot's work is done
@@ -39,32 +47,56 @@ debian_mirror() {
   } | awk -v want="$1" '$2 == want && $1 ~ /debian/ { print $1; exit }'
 }
 
-use_chroot() {
-  chroot_suite=$1
+# chroot_sources SUITE: the apt sources of a chroot of SUITE: its release,
+# its updates and its security updates, from the machine's mirrors.
+chroot_sources() {
   mirror=$(debian_mirror 0)
   security=$(debian_mirror 1)
-  mirror=${mirror:-http://deb.debian.org/debian}
-  security=${security:-http://deb.debian.org/debian-security}
-  # What debootstrap starts from: make, to run the README's commands; the
-  # rest is the project's own tools/deps.sh to install, as on a newcomer's
-  # machine.
-  chroot_include=make
-  # The chroot's own apt sources: its release, its updates and its security
-  # updates, from the same mirrors.
-  chroot_sources="Types: deb
-URIs: $mirror
-Suites: $chroot_suite $chroot_suite-updates
+  echo "Types: deb
+URIs: ${mirror:-http://deb.debian.org/debian}
+Suites: $1 $1-updates
 Components: main
 Signed-By: /usr/share/keyrings/debian-archive-keyring.gpg
 
 Types: deb
-URIs: $security
-Suites: $chroot_suite-security
+URIs: ${security:-http://deb.debian.org/debian-security}
+Suites: $1-security
 Components: main
 Signed-By: /usr/share/keyrings/debian-archive-keyring.gpg"
+}
+
+make_chroot() {
+  mirror=$(debian_mirror 0)
+  mirror=${mirror:-http://deb.debian.org/debian}
+  # An interrupted debootstrap cannot go on: it starts again.
+  rm -rf "$1/root.part"
+  chroot_step "making a Debian $2 chroot in $1/root from $mirror (see $1/debootstrap.log)"
+  if ! debootstrap --variant=minbase --include="$3" \
+       --keyring=/usr/share/keyrings/debian-archive-keyring.gpg \
+       "$2" "$1/root.part" "$mirror" >"$1/debootstrap.log" 2>&1; then
+    tail -n 20 "$1/debootstrap.log" >&2
+    chroot_step "debootstrap failed; its log is $1/debootstrap.log"
+    return 1
+  fi
+  chroot_sources "$2" >"$1/root.part/etc/apt/sources.list.d/debian.sources"
+  rm -f "$1/root.part/etc/apt/sources.list"
+  # Package scripts start no service in the chroot (invoke-rc.d asks this
+  # first); a service started there would outlive the run.
+  printf '#!/bin/sh\nexit 101\n' >"$1/root.part/usr/sbin/policy-rc.d"
+  chmod 755 "$1/root.part/usr/sbin/policy-rc.d"
+  rm -rf "$1/root"
+  mv "$1/root.part" "$1/root"
+}
+
+use_chroot() {
+  chroot_suite=$1
+  # What debootstrap starts from: make, to run the README's commands; the
+  # rest is the project's own tools/deps.sh to install, as on a newcomer's
+  # machine.
+  chroot_include=make
   # Named by what the tree is made from, so that a change of any of it makes
   # a new one beside the old instead of reusing it.
-  key=$( (echo "$chroot_suite minbase $chroot_include"; echo "$chroot_sources"
+  key=$( (echo "$chroot_suite minbase $chroot_include"; chroot_sources "$chroot_suite"
           dpkg-query -W -f='${Version}' debootstrap) | sha256sum | cut -c1-12)
   chroot_dir=${XDG_CACHE_HOME:-$HOME/.cache}/solve3/chroot-$chroot_suite-$key
   chroot=$chroot_dir/root
@@ -75,24 +107,7 @@ Signed-By: /usr/share/keyrings/debian-archive-keyring.gpg"
     flock 7
   fi
   if [ ! -f "$chroot_dir/made" ]; then
-    # An interrupted debootstrap cannot go on: it starts again.
-    rm -rf "$chroot_dir/root.part"
-    chroot_step "making a Debian $chroot_suite chroot in $chroot from $mirror (see $chroot_dir/debootstrap.log)"
-    if ! debootstrap --variant=minbase --include="$chroot_include" \
-         --keyring=/usr/share/keyrings/debian-archive-keyring.gpg \
-         "$chroot_suite" "$chroot_dir/root.part" "$mirror" >"$chroot_dir/debootstrap.log" 2>&1; then
-      tail -n 20 "$chroot_dir/debootstrap.log" >&2
-      chroot_step "debootstrap failed; its log is $chroot_dir/debootstrap.log"
-      return 1
-    fi
-    printf '%s\n' "$chroot_sources" >"$chroot_dir/root.part/etc/apt/sources.list.d/debian.sources"
-    rm -f "$chroot_dir/root.part/etc/apt/sources.list"
-    # Package scripts start no service in the chroot (invoke-rc.d asks this
-    # first); a service started there would outlive the run.
-    printf '#!/bin/sh\nexit 101\n' >"$chroot_dir/root.part/usr/sbin/policy-rc.d"
-    chmod 755 "$chroot_dir/root.part/usr/sbin/policy-rc.d"
-    rm -rf "$chroot"
-    mv "$chroot_dir/root.part" "$chroot"
+    make_chroot "$chroot_dir" "$chroot_suite" "$chroot_include" || return 1
     touch "$chroot_dir/made"
   fi
   if [ -z "$(find "$chroot_dir/upgraded" -newermt '-1 day' 2>/dev/null)" ]; then
@@ -111,11 +126,18 @@ Signed-By: /usr/share/keyrings/debian-archive-keyring.gpg"
 # tmpfs each run.
 in_chroot() {
   cp /etc/resolv.conf "$chroot/etc/resolv.conf"
+  # ca-certificates adds them to the chroot's store when it is installed,
+  # or when update-ca-certificates runs there.
+  if [ -d /usr/local/share/ca-certificates ]; then
+    mkdir -p "$chroot/usr/local/share/ca-certificates"
+    cp -R /usr/local/share/ca-certificates/. "$chroot/usr/local/share/ca-certificates/"
+  fi
   # In the background, so that a signal to this shell reaches its trap at
   # once; unshare's end takes the namespaces' first process with it.
   unshare --mount --pid --fork --kill-child --propagation private sh -euc '
     root=$1
-    shift
+    binds=$2
+    shift 2
     mount --bind "$root" "$root"
     mount -t proc proc "$root/proc"
     mount -t sysfs -o ro sysfs "$root/sys"
@@ -124,9 +146,13 @@ in_chroot() {
     mount --bind "$root/dev/pts/ptmx" "$root/dev/ptmx"
     mount -t tmpfs -o mode=1777 tmpfs "$root/dev/shm"
     mount -t tmpfs -o mode=1777 tmpfs "$root/tmp"
+    for dir in $binds; do
+      mkdir -p "$root$dir"
+      mount --bind "$dir" "$root$dir"
+    done
     exec chroot "$root" /usr/bin/env -i PATH=/usr/local/sbin:/usr/local/bin:/usr/sbin:/usr/bin:/sbin:/bin \
       HOME=/root LANG=C.UTF-8 TERM=dumb ${JOBS:+JOBS=$JOBS} ${CI:+CI=$CI} "$@"
-  ' in_chroot "$chroot" "$@" &
+  ' in_chroot "$chroot" "${chroot_binds:-}" "$@" &
   in_chroot_pid=$!
   wait "$in_chroot_pid"
 }

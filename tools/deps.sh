@@ -47,6 +47,17 @@ npm_package() {
   command -v npm >/dev/null 2>&1 || echo npm
 }
 
+# On a release other than the one of the Qt that tools/qt-version declares,
+# the browser and Windows programs build in a chroot of that release
+# (tools/in-qt-release.sh), which needs what the chroot group installs.
+qt_release_chroot() {
+  # shellcheck source=tools/qt-version
+  . "$repo/tools/qt-version"
+  codename=$(. /etc/os-release && echo "${VERSION_CODENAME:-}")
+  [ "$codename" = "$qt_debian_suite" ] || echo "$chroot_packages"
+}
+chroot_packages="debootstrap debian-archive-keyring util-linux git"
+
 packages=""
 build_deps=
 for group in "$@"; do
@@ -63,21 +74,21 @@ for group in "$@"; do
     reproducible) packages="$packages git diffoscope-minimal" ;;
     # GoogleTest twice: the Linux build that gives the icon tool configures
     # its tests too, and the Windows build builds it from Debian's source.
-    windows) packages="$packages googletest libgtest-dev libgmock-dev g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix qt6-base-dev-tools ninja-build dpkg-dev nsis zip" ;;
+    windows) packages="$packages googletest libgtest-dev libgmock-dev g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix qt6-base-dev-tools ninja-build dpkg-dev nsis zip patch $(qt_release_chroot)" ;;
     wine)    packages="$packages wine wine64 fonts-wine xvfb x11-utils python3 python3-pefile unzip locales" ;;
     # Qt for wasm from Debian's source with Debian's emscripten, the solver's
     # tests under Debian's node, the browser tests in Debian's Chromium, the
     # Linux program's start picture to compare with and its clicks recorded
     # (record-linux-pointer.py), the site's fonts (cut to the
     # glyphs shown), its brotli and gzip files and its zip.
-    web)     packages="$packages xdotool xclip patch brotli python3-fonttools emscripten binaryen nodejs $(npm_package) node-acorn qt6-base-dev-tools ninja-build dpkg-dev googletest chromium chromium-driver python3 python3-selenium python3-pil xvfb x11-utils imagemagick fonts-liberation fonts-urw-base35 fonts-freefont-ttf zip unzip" ;;
+    web)     packages="$packages xdotool xclip patch brotli python3-fonttools emscripten binaryen nodejs $(npm_package) ca-certificates node-acorn qt6-base-dev-tools ninja-build dpkg-dev googletest chromium chromium-driver python3 python3-selenium python3-pil xvfb x11-utils imagemagick fonts-liberation fonts-urw-base35 fonts-freefont-ttf zip unzip $(qt_release_chroot)" ;;
     docs)    packages="$packages xvfb x11-utils xdotool imagemagick" ;;
     # The engines the browser tests run the site in beside Chromium: Firefox
     # over WebDriver BiDi (a websocket client; xdotool makes its window the
     # active one) and WebKitGTK's MiniBrowser through WebKitWebDriver.
     browsers) packages="$packages firefox-esr python3-websocket xdotool webkit2gtk-driver xvfb locales" ;;
     # A Debian chroot of another release, made and entered by tools/debian-chroot.sh.
-    chroot)  packages="$packages debootstrap debian-archive-keyring util-linux git" ;;
+    chroot)  packages="$packages $chroot_packages" ;;
     *) echo "tools/deps.sh: unknown group '$group'" >&2; exit 2 ;;
   esac
 done
