@@ -11,7 +11,7 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 trap 'trap "" INT TERM; exit 1' INT TERM
 mkdir "$work/bin"
-for tool in id flock; do ln -s "$(command -v "$tool")" "$work/bin/$tool"; done
+for tool in id flock dirname; do ln -s "$(command -v "$tool")" "$work/bin/$tool"; done
 cat >"$work/bin/apt-get" <<'STUB'
 #!/bin/sh
 case " $* " in *" install "*) echo "$*" >>"$APT_STUB/installed" ;; esac
