@@ -126,6 +126,10 @@ use_chroot() {
 # tmpfs each run.
 in_chroot() {
   cp /etc/resolv.conf "$chroot/etc/resolv.conf"
+  # debootstrap writes no /etc/hosts, which a machine's installer does:
+  # without it localhost names nothing, and a browser's driver, which
+  # listens there, is not found.
+  [ -f "$chroot/etc/hosts" ] || printf '127.0.0.1\tlocalhost\n::1\t\tlocalhost ip6-localhost ip6-loopback\n' >"$chroot/etc/hosts"
   # ca-certificates adds them to the chroot's store when it is installed,
   # or when update-ca-certificates runs there.
   if [ -d /usr/local/share/ca-certificates ]; then
