@@ -34,15 +34,15 @@ sh "$repo/tools/deps.sh" --check chroot
 . "$repo/tools/debian-chroot.sh"
 trap 'trap "" INT TERM; chroot_stop; exit 1' INT TERM
 use_chroot "$qt_debian_suite"
-cache=${XDG_CACHE_HOME:-$HOME/.cache}/solve3
+cache_home=${XDG_CACHE_HOME:-$HOME/.cache}
 # shellcheck disable=SC2034 # in_chroot reads it
-chroot_binds="$repo $cache"
+chroot_binds="$repo $cache_home/solve3"
 # A step that runs on from here, `make web` in a fresh clone of the
 # Makefile's, say, runs in that folder.
 here=$(pwd)
 case $here in "$repo" | "$repo"/*) ;; *) here=$repo ;; esac
 chroot_step "in Debian $qt_debian_suite: $*"
-in_chroot /usr/bin/env XDG_CACHE_HOME="$cache" SOLVE3_QT_RELEASE="$qt_debian_suite" \
+in_chroot /usr/bin/env XDG_CACHE_HOME="$cache_home" SOLVE3_QT_RELEASE="$qt_debian_suite" \
   sh -euc '
     cd "$1"
     groups=$2
