@@ -72,16 +72,19 @@ for group in "$@"; do
     fuzz)    packages="$packages clang $(clang_runtime) llvm" ;;
     package) build_deps=1; packages="$packages file git" ;;
     reproducible) packages="$packages git diffoscope-minimal" ;;
+    # git: the packages of both are dated by the commit's time, as a build
+    # elsewhere dates them (their zip entries, the linker's time stamps).
     # GoogleTest twice: the Linux build that gives the icon tool configures
     # its tests too, and the Windows build builds it from Debian's source.
-    windows) packages="$packages googletest libgtest-dev libgmock-dev g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix qt6-base-dev-tools ninja-build dpkg-dev nsis zip patch $(qt_release_chroot)" ;;
+    windows) packages="$packages googletest libgtest-dev libgmock-dev g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix qt6-base-dev-tools ninja-build dpkg-dev nsis zip patch git $(qt_release_chroot)" ;;
     wine)    packages="$packages wine wine64 fonts-wine xvfb x11-utils python3 python3-pefile unzip locales" ;;
     # Qt for wasm from Debian's source with Debian's emscripten, the solver's
     # tests under Debian's node, the browser tests in Debian's Chromium, the
     # Linux program's start picture to compare with and its clicks recorded
     # (record-linux-pointer.py), the site's fonts (cut to the
-    # glyphs shown), its brotli and gzip files and its zip.
-    web)     packages="$packages xdotool xclip patch brotli python3-fonttools emscripten binaryen nodejs $(npm_package) ca-certificates node-acorn qt6-base-dev-tools ninja-build dpkg-dev googletest chromium chromium-driver python3 python3-selenium python3-pil xvfb x11-utils imagemagick fonts-liberation fonts-urw-base35 fonts-freefont-ttf zip unzip $(qt_release_chroot)" ;;
+    # glyphs shown), its brotli and gzip files and its zip; npm's registry
+    # over HTTPS (ca-certificates).
+    web)     packages="$packages xdotool xclip patch brotli python3-fonttools emscripten binaryen nodejs $(npm_package) ca-certificates node-acorn qt6-base-dev-tools ninja-build dpkg-dev googletest chromium chromium-driver python3 python3-selenium python3-pil xvfb x11-utils imagemagick fonts-liberation fonts-urw-base35 fonts-freefont-ttf zip unzip git $(qt_release_chroot)" ;;
     docs)    packages="$packages xvfb x11-utils xdotool imagemagick" ;;
     # The engines the browser tests run the site in beside Chromium: Firefox
     # over WebDriver BiDi (a websocket client; xdotool makes its window the
