@@ -7,7 +7,10 @@
 # the declared Qt's, `make web` and `make windows` make the chroot of that
 # release inside this one, as they would on the newcomer's machine. The
 # chroot is made anew each run, in the cache outside the clone, and removed
-# once the run passes; a failed run leaves it to look into. Needs root.
+# once the run passes; a failed run leaves it to look into. It ends with
+# the SHA-256 of the site's zip and the Windows zip and installer: the clone
+# and the cache have the same paths in each release's run, so the bytes of
+# two runs of one commit are to be the same. Needs root.
 #   test-fresh.sh SUITE [JOBS]
 set -eu
 repo=$(cd "$(dirname "$0")/.." && pwd)
@@ -52,6 +55,8 @@ in_chroot sh -euc '
     make $goal JOBS=$JOBS
   done
   at "done"
+  # The same on each release where the paths are the same, as here.
+  sha256sum build-web/packages/*.zip build-windows/packages/*.zip build-windows/packages/*.exe
 '
 echo "Debian $suite, fresh: make web, make windows, make test-web and make test-windows pass in $(( $(date +%s) - started )) s"
 rm -rf "$dir/root"
