@@ -168,9 +168,8 @@ windows-in-release:
 	cd $(WINDOWS_BUILD_DIR) && cpack -B packages
 
 # Every test of the Windows build, under Wine in a private prefix and a
-# private X server.
-# They run here, whichever release built the program: the packaging tests
-# pack again with this machine's CPack and NSIS.
+# private X server. They run here, whichever release built the program; the
+# packaging tests pack again, with this machine's CPack and NSIS.
 test-windows: windows
 	$(CHECK) windows wine
 	sh tools/with-wine.sh ctest --test-dir $(WINDOWS_BUILD_DIR) --output-on-failure -j $(JOBS)
@@ -229,6 +228,7 @@ bench-web: web
 	/usr/bin/python3 bench/web/startup.py $(WEB_BUILD_DIR)/bench-site
 	/usr/bin/python3 bench/web/memory.py $(WEB_BUILD_DIR)/site
 
+# What `make bench-web` builds in the declared Qt's release.
 web-bench-in-release:
 	cmake -S . -B $(WEB_BUILD_DIR) -DSOLVE3_BUILD_WEB_BENCH=ON
 	cmake --build $(WEB_BUILD_DIR) -j $(JOBS)
