@@ -251,7 +251,8 @@ test-uia: windows
 # `make web`, `make windows`, `make test-web` and `make test-windows` as a
 # newcomer on Debian RELEASE (bookworm or trixie) runs them: a fresh minbase
 # chroot with git and make alone, a clone of HEAD, tools/deps.sh, each Qt
-# built afresh inside (about an hour with JOBS=6). Needs root; not part of CI.
+# built afresh inside (some 17 minutes on bookworm with JOBS=6). Needs root;
+# not part of CI.
 RELEASE ?= bookworm
 test-fresh:
 	$(CHECK) chroot
