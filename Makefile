@@ -169,7 +169,7 @@ windows-in-release:
 
 # Every test of the Windows build, under Wine in a private prefix and a
 # private X server. They run here, whichever release built the program; the
-# packaging tests pack again, with this machine's CPack and NSIS.
+# packaging tests pack again in the release that built it.
 test-windows: windows
 	$(CHECK) windows wine
 	sh tools/with-wine.sh ctest --test-dir $(WINDOWS_BUILD_DIR) --output-on-failure -j $(JOBS)
