@@ -21,12 +21,17 @@ check() {
   if eval "$2"; then echo "ok: $1"; else echo "FAIL: $1"; failures=$((failures + 1)); fi
 }
 # What the prefix holds, files and registry keys, less what Wine itself
-# rewrites as it runs.
+# rewrites as it runs: Wine 10 enters a monitor of its virtual desktop in the
+# machine's devices (the display's device, the monitor class's entry and its
+# interface) once a program shows a window, as Windows does on plugging one in.
 snapshot() {
   wineserver -w
   (cd "$WINEPREFIX" && find drive_c ! -path 'drive_c/windows/*' ! -path 'drive_c/users/*/Temp/*' \
      ! -path 'drive_c/users/*/AppData/Local/Temp/*'
-   grep -h '^\[' system.reg user.reg | sed 's/\] [0-9]*$/]/') | sort
+   grep -h '^\[' system.reg user.reg | sed 's/\] [0-9]*$/]/' |
+     grep -v -e '^\[System\\\\ControlSet001\\\\Enum\\\\DISPLAY\\\\' \
+       -e '^\[System\\\\ControlSet001\\\\Control\\\\Class\\\\{4D36E96E-E325-11CE-BFC1-08002BE10318}\\\\' \
+       -e '^\[System\\\\ControlSet001\\\\Control\\\\DeviceClasses\\\\{E6F07B5F-EE97-4A90-B076-33F57BF4EAA7}\\\\') | sort
 }
 snapshot >"$before"
 
