@@ -118,6 +118,12 @@ int wmain(int argc, wchar_t* argv[]) {
     return 2;
   }
 
+  // Places and sizes in the screen's own pixels, as Explorer and the taskbar
+  // see them: Windows (and Wine from 10 on) gives a process that declares no
+  // awareness of the pixels per inch every window's geometry scaled down to
+  // 96 of them, and clicks it sends scaled up.
+  SetProcessDpiAwarenessContext(DPI_AWARENESS_CONTEXT_PER_MONITOR_AWARE_V2);
+
   // Something of ours holds the foreground first, so that a program that
   // takes it is seen to.
   HWND before = CreateWindowExW(0, L"STATIC", L"before", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0,
