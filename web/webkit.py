@@ -9,6 +9,7 @@ import socket
 import subprocess
 
 from selenium import webdriver
+from selenium.common.exceptions import WebDriverException
 
 import engine
 
@@ -101,13 +102,26 @@ class Browser(engine.SeleniumBrowser):
 
     def go(self, url):
         self.driver.get(url)
-        if self.new_document:
-            self.js(self.new_document)
+        self.run_new_document()
 
     def reload(self):
         self.driver.refresh()
-        if self.new_document:
-            self.js(self.new_document)
+        self.run_new_document()
+
+    def run_new_document(self):
+        if not self.new_document:
+            return
+        # Marked on the page, so that it runs once however many tries it takes.
+        script = 'if (!window.newDocumentRan) { window.newDocumentRan = true; %s }' % self.new_document
+        try:
+            self.js(script)
+        except WebDriverException as error:
+            # WebKit's driver now and then answers a script run as a page
+            # starts with this, though the page goes on (1 of some hundred
+            # starts under load, cause unknown): a second try tells.
+            if 'Could not parse script result' not in (error.msg or ''):
+                raise
+            self.js(script)
 
 
 if __name__ == '__main__':
