@@ -26,6 +26,8 @@
 # is enabled: a page shows its form, with the buttons unavailable, seconds
 # before its program runs, and the session is the program's.
 # SOLVE3_ORCA_SETTINGS names a file of Orca settings to add to the test's.
+# SOLVE3_ORCA_DEBUG_COPY=FILE keeps Orca's debug log of the session there, pass
+# or fail: which script Orca ran and which events it dropped are found only in it.
 # Exits 77 (skipped) where Orca or the session's servers are missing.
 #
 # Orca's clean-up ends every process named orca of the same user, and Orca
@@ -58,7 +60,7 @@ work=$(mktemp -d)
 
 # This shell is the namespace's first process: at its end it takes every other
 # process in it, then the session's files.
-trap 'status=$?; set +e; kill -KILL -1 2>/dev/null; wait 2>/dev/null; xvfb_stop; rm -rf "$work"; exit $status' EXIT
+trap 'status=$?; set +e; kill -KILL -1 2>/dev/null; wait 2>/dev/null; xvfb_stop; [ -z "${SOLVE3_ORCA_DEBUG_COPY:-}" ] || cp "$work/orca-debug.txt" "$SOLVE3_ORCA_DEBUG_COPY"; rm -rf "$work"; exit $status' EXIT
 trap 'exit 1' INT TERM
 
 # Waits up to 60 s for a condition, checked every tenth of a second: Orca on
