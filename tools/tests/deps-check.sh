@@ -5,26 +5,19 @@
 # dpkg-query and dpkg-checkbuilddeps are stand-ins on PATH.
 #   deps-check.sh
 set -eu
-deps=$(cd "$(dirname "$0")/.." && pwd)/deps.sh
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-mkdir "$work/bin"
+# shellcheck source=tools/tests/apt-stubs.sh
+. "$(dirname "$0")/apt-stubs.sh"
 cat >"$work/bin/apt-get" <<'STUB'
 #!/bin/sh
 echo "apt-get $*" >>"$APT_STUB/apt-get.log"
-STUB
-cat >"$work/bin/dpkg-query" <<'STUB'
-#!/bin/sh
-for p; do :; done
-[ -e "$APT_STUB/installed.$p" ] || exit 1
-printf 'install ok installed'
 STUB
 cat >"$work/bin/dpkg-checkbuilddeps" <<'STUB'
 #!/bin/sh
 [ -e "$APT_STUB/installed.build-depends" ]
 STUB
 chmod +x "$work/bin/"*
-export APT_STUB="$work" PATH="$work/bin:$PATH"
+stub_dpkg_query
+export PATH="$work/bin:$PATH"
 failures=0
 
 # check CASE INSTALLED GROUPS STATUS TEXT: with only INSTALLED in place,

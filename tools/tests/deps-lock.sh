@@ -8,12 +8,8 @@
 # dpkg-query reports what it has installed.
 #   deps-lock.sh
 set -eu
-deps=$(cd "$(dirname "$0")/.." && pwd)/deps.sh
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-trap 'trap "" INT TERM; exit 1' INT TERM
-mkdir "$work/bin"
-
+# shellcheck source=tools/tests/apt-stubs.sh
+. "$(dirname "$0")/apt-stubs.sh"
 cat >"$work/bin/apt-get" <<'STUB'
 #!/bin/sh
 # A service a package starts would keep the project's lock held for good.
@@ -37,18 +33,13 @@ done
 sleep 0.3
 rmdir "$APT_STUB/held"
 STUB
-cat >"$work/bin/dpkg-query" <<'STUB'
-#!/bin/sh
-for p; do :; done
-[ -e "$APT_STUB/installed.$p" ] || exit 1
-printf 'install ok installed'
-STUB
 cat >"$work/bin/sudo" <<'STUB'
 #!/bin/sh
 exec "$@"
 STUB
 chmod +x "$work/bin/"*
-export APT_STUB="$work" PATH="$work/bin:$PATH" SOLVE3_APT_LOCK="$work/lock"
+stub_dpkg_query
+export PATH="$work/bin:$PATH" SOLVE3_APT_LOCK="$work/lock"
 failures=0
 fail() { echo "FAIL: $case_name: $*" >&2; failures=$((failures + 1)); }
 

@@ -6,11 +6,8 @@
 # only them and the few tools deps.sh runs, and an npm where the case has one.
 #   deps-npm.sh
 set -eu
-deps=$(cd "$(dirname "$0")/.." && pwd)/deps.sh
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-trap 'trap "" INT TERM; exit 1' INT TERM
-mkdir "$work/bin"
+# shellcheck source=tools/tests/apt-stubs.sh
+. "$(dirname "$0")/apt-stubs.sh"
 for tool in id flock dirname; do ln -s "$(command -v "$tool")" "$work/bin/$tool"; done
 cat >"$work/bin/apt-get" <<'STUB'
 #!/bin/sh
@@ -24,7 +21,7 @@ for p; do :; done
 printf 'install ok installed'
 STUB
 chmod +x "$work/bin/"*
-export APT_STUB="$work" SOLVE3_APT_LOCK="$work/lock"
+export SOLVE3_APT_LOCK="$work/lock"
 failures=0
 
 # CASE, whether an npm is on PATH, whether Debian's npm is to be installed
