@@ -83,16 +83,6 @@ void WaitOutFades(QWidget& widget) {
   QTest::qWait(40);
 }
 
-// The same sums as the guidelines' contrast ratio, for the test's own reading.
-double RelativeLuminance(QColor colour) {
-  auto linear = [](double c) { return c <= 0.03928 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4); };
-  return 0.2126 * linear(colour.redF()) + 0.7152 * linear(colour.greenF()) + 0.0722 * linear(colour.blueF());
-}
-double ContrastRatio(QColor a, QColor b) {
-  const double la = RelativeLuminance(a), lb = RelativeLuminance(b);
-  return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
-}
-
 // The form's own colour, which every control stands on.
 const QColor kFormColour(157, 157, 206);
 

@@ -7,7 +7,9 @@
 #include <QStringList>
 #include <QTest>
 
+#include <algorithm>
 #include <array>
+#include <cmath>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -109,4 +111,14 @@ inline QPalette ThemePalette(QColor window, QColor text, QColor base, QColor hig
   palette.setColor(QPalette::Base, base);
   palette.setColor(QPalette::Highlight, highlight);
   return palette;
+}
+
+// The same sums as the guidelines' contrast ratio, for the test's own reading.
+inline double RelativeLuminance(QColor colour) {
+  auto linear = [](double c) { return c <= 0.03928 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4); };
+  return 0.2126 * linear(colour.redF()) + 0.7152 * linear(colour.greenF()) + 0.0722 * linear(colour.blueF());
+}
+inline double ContrastRatio(QColor a, QColor b) {
+  const double la = RelativeLuminance(a), lb = RelativeLuminance(b);
+  return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
 }
