@@ -10,7 +10,7 @@ here=$(cd "$(dirname "$0")" && pwd)
 name=build-qt-windows
 # shellcheck source=tools/qt-source.sh
 . "$here/qt-source.sh"
-toolchain=$here/../cmake/mingw-w64-x86_64.cmake
+toolchain=$here/qt-windows-toolchain.cmake
 
 # Only what the program and its tests need: Core, Gui, Widgets, Test and the
 # windows platform and Vista style plugins. In 6.4, with Direct2D off
@@ -39,7 +39,7 @@ options="-DCMAKE_BUILD_TYPE=Release -DBUILD_SHARED_LIBS=ON
 # 6.4 are in tools/qt-patches/windows.
 patches=$here/qt-patches/windows
 [ "${upstream%.*}" = 6.4 ] || patches=$patches-${upstream%.*}
-key=$( (echo "$version"; echo "$options"; cat "$toolchain"
+key=$( (echo "$version"; echo "$options"; cat "$toolchain" "$here/../cmake/mingw-w64-x86_64.cmake"
         for p in "$patches"/*.patch; do [ -f "$p" ] && cat "$p"; done) | sha256sum | cut -c1-12)
 use_qt_cache x86_64-w64-mingw32 "$key" "$@"
 
