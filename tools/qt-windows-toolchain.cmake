@@ -4,5 +4,6 @@
 # builder's and changes with every new key. Qt keeps some of its sources'
 # names (__FILE__ in its warnings), which would otherwise carry that path.
 include(${CMAKE_CURRENT_LIST_DIR}/../cmake/mingw-w64-x86_64.cmake)
-string(APPEND CMAKE_C_FLAGS_INIT " -ffile-prefix-map=${CMAKE_SOURCE_DIR}=qtbase")
-string(APPEND CMAKE_CXX_FLAGS_INIT " -ffile-prefix-map=${CMAKE_SOURCE_DIR}=qtbase")
+# Set, not appended: CMake reads a toolchain file more than once.
+set(CMAKE_C_FLAGS_INIT "-ffile-prefix-map=${CMAKE_SOURCE_DIR}=qtbase")
+set(CMAKE_CXX_FLAGS_INIT "-ffile-prefix-map=${CMAKE_SOURCE_DIR}=qtbase")
