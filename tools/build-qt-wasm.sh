@@ -125,4 +125,9 @@ fi
 step "cutting the locale data to C and $locales"
 /usr/bin/python3 "$here/qt-trim-locales.py" "$root/src" "$locales"
 
+# The program links Qt's resources, which keep their files' times. 6.4's are
+# the source tarball's, the same in every build; Vera, unpacked above for a
+# later Qt, would carry the moment of its unpacking, so there every time is
+# the source's.
+[ "${upstream%.*}" = 6.4 ] || date_as_source=yes
 build_qt "$toolchain" "Qt $upstream for WebAssembly, built with emscripten $emscripten ($(emcc --version | head -n 1))"

@@ -45,4 +45,8 @@ use_qt_cache x86_64-w64-mingw32 "$key" "$@"
 
 fetch_qt_source "$root/src" "$patches"
 
+# A DLL's link would otherwise write the moment it ran into its headers and
+# export table, and Qt6Core.dll's MIME database the moment it was compressed.
+date_as_source=yes
+
 build_qt "$toolchain" "Qt $upstream for 64-bit Windows, built with $(x86_64-w64-mingw32-g++-posix --version | head -n 1)"

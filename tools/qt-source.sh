@@ -127,14 +127,19 @@ build_qt() {
     step "Qt $upstream is built with host tools of the same version; this machine's qt6-base-dev-tools is ${host:-missing}"
     exit 1
   fi
-  # Every time the build would write (the linker's in the DLLs' headers and
-  # export tables, rcc's in the resources, the gzip header of the MIME
-  # database that configuring compresses) is the time of the Qt's source, its
-  # latest Debian changelog entry, whoever builds it and whenever: the same
-  # declared Qt gives the same bytes. A builder's own SOURCE_DATE_EPOCH, which
-  # dates the program, gives way to it.
-  SOURCE_DATE_EPOCH=$(dpkg-parsechangelog -l "$root/src/debian/changelog" -S Timestamp)
-  export SOURCE_DATE_EPOCH
+  # With date_as_source=yes, every time the build would write (the linker's
+  # in the DLLs' headers and export tables, rcc's in the resources, the gzip
+  # header of the MIME database that configuring compresses) is the time of
+  # the Qt's source, its latest Debian changelog entry, whoever builds it and
+  # whenever. Otherwise the resources keep the times of the source's files.
+  # Either way a builder's own SOURCE_DATE_EPOCH, which dates the program,
+  # reaches no Qt: the same declared Qt gives the same bytes.
+  if [ "${date_as_source:-}" = yes ]; then
+    SOURCE_DATE_EPOCH=$(dpkg-parsechangelog -l "$root/src/debian/changelog" -S Timestamp)
+    export SOURCE_DATE_EPOCH
+  else
+    unset SOURCE_DATE_EPOCH
+  fi
   if [ ! -f "$root/build/build.ninja" ]; then
     step "configuring (see $log)"
     # shellcheck disable=SC2086 # the options are one word each
@@ -153,7 +158,9 @@ build_qt() {
   {
     echo "$2"
     echo "from Debian's source package qt6-base, version $version, with the Debian patches applied,"
-    echo "dated as that source, $(date -u -d "@$SOURCE_DATE_EPOCH" '+%Y-%m-%d %H:%M:%S') UTC (SOURCE_DATE_EPOCH $SOURCE_DATE_EPOCH),"
+    if [ -n "${SOURCE_DATE_EPOCH:-}" ]; then
+      echo "dated as that source, $(date -u -d "@$SOURCE_DATE_EPOCH" '+%Y-%m-%d %H:%M:%S') UTC (SOURCE_DATE_EPOCH $SOURCE_DATE_EPOCH),"
+    fi
     echo "configured with:"
     echo "$options" | sed 's/^ */  /'
     for p in "${patches:-/nonexistent}"/*.patch; do
