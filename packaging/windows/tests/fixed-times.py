@@ -8,8 +8,8 @@ CPack takes it. The other stamps a link writes (the export table's, the resource
 directory's, the debug directory's) and the mtime of each gzip stream a file
 embeds (Qt6Core.dll keeps its MIME database so) may be that time, the time
 of the Qt that licenses/qt/BUILD-INFO.txt declares, or none. The compiler's
-run-time DLLs, named after the zip, come as Debian built them and are left
-out of that second check.
+run-time DLLs, named after the zip on the command line, come as Debian built
+them and are left out of that second check.
 
     fixed-times.py ZIP SOURCE_DIR [RUNTIME_DLL...]
 """
