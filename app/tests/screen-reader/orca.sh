@@ -20,8 +20,10 @@
 # With SOLVE3_ORCA_RECORD=1 it prints what Orca says at each step instead of
 # comparing.
 # With SOLVE3_ORCA_PROGRAM_FIRST=TITLE the program starts before Orca, which
-# starts once a window of that title is up, and "start" does nothing more: a
-# browser puts its pages on the accessibility bus only when it starts first.
+# starts, from another window, once a window of that title is up; "start"
+# brings the program's window back to the front. Orca started first would
+# read a page as it loads, in an order that changes with the moment its
+# program arrives.
 # SOLVE3_ORCA_PROGRAM_READY=NAME has it wait, too, until an object named NAME
 # is enabled: a page shows its form, with the buttons unavailable, seconds
 # before its program runs, and the session is the program's.
@@ -151,10 +153,19 @@ if [ -n "${SOLVE3_ORCA_PROGRAM_FIRST:-}" ]; then
   start_program
   titled() { xdotool search --name "^$SOLVE3_ORCA_PROGRAM_FIRST\$" >/dev/null 2>&1; }
   wait_for "a window titled $SOLVE3_ORCA_PROGRAM_FIRST" titled
+  program_window=$(xdotool search --name "^$SOLVE3_ORCA_PROGRAM_FIRST\$" | head -n 1)
   if [ -n "${SOLVE3_ORCA_PROGRAM_READY:-}" ]; then
     ready() { /usr/bin/python3 "$here/accessible-enabled.py" "$SOLVE3_ORCA_PROGRAM_READY"; }
     wait_for "«$SOLVE3_ORCA_PROGRAM_READY» enabled" ready
   fi
+  # Orca starts from another window, as from a terminal or a run dialog, and
+  # the user comes back to the program with "start". Orca 48 started over
+  # the program's focused text box leaves its browser script's browse keys
+  # on there, and takes digits typed into the box as its commands. The
+  # window is X's own, with nothing on the accessibility bus to read.
+  xmessage -geometry 200x100+700+0 "Orca" >/dev/null 2>&1 &
+  elsewhere() { xdotool getactivewindow getwindowname 2>/dev/null | grep -q -x -F xmessage; }
+  wait_for "the focus away from the program" elsewhere
 fi
 export SOLVE3_SPEECH_LOG=$work/speech.log
 : >"$SOLVE3_SPEECH_LOG"
@@ -177,7 +188,11 @@ spoken() {
 
 act() {
   case "$1" in
-    start) [ -n "${SOLVE3_ORCA_PROGRAM_FIRST:-}" ] || start_program ;;
+    start)
+      if [ -n "${SOLVE3_ORCA_PROGRAM_FIRST:-}" ]; then xdotool windowactivate --sync "$program_window"
+      else start_program
+      fi
+      ;;
     key\ *) xdotool key --clearmodifiers ${1#key } ;;
     type\ *) xdotool type --delay 50 -- "${1#type }" ;;
     point\ *)
