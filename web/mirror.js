@@ -12,10 +12,17 @@ window.solve3Mirror = function (form, module) {
   const controls = document.createElement('div');
   const descriptions = document.createElement('div');
   descriptions.hidden = true;
+  const status = document.createElement('div');
+  status.setAttribute('role', 'status');
+  status.className = 'announcer';
+  // The status's own live region, a section to a screen reader: Orca 48
+  // reads a text put into a live region within 0.1 s of another change of
+  // the page (the solve fills the result boxes in the same moment) only
+  // where the region is a section.
   const announcer = document.createElement('div');
-  announcer.setAttribute('role', 'status');
-  announcer.className = 'announcer';
-  layer.append(controls, descriptions, announcer);
+  announcer.setAttribute('aria-live', 'polite');
+  status.append(announcer);
+  layer.append(controls, descriptions, status);
 
   const elements = {};   // by control name
   const boxes = {};      // the text boxes, by control name
