@@ -17,8 +17,10 @@
 #include <QTest>
 
 #include <cmath>
+#include <cstddef>
 #include <functional>
 #include <limits>
+#include <new>
 #include <optional>
 
 #include "EditPainter.h"
@@ -193,9 +195,28 @@ std::pair<double, double> WeakestEdges(const QImage& unfocused, const QImage& fo
 const QStringList kFocusedControls = {QStringLiteral("a11"), QStringLiteral("Delta"),
                                       QStringLiteral("Button1"), QStringLiteral("Button3")};
 
+// Where a box's frame holds pixels that are not valid premultiplied colour
+// (Wine 10's visual style hands Qt such edges for the native style), Qt's
+// blending paints them one way on its step-by-step path and another on its
+// vector path, and which path a pixel takes depends on where its row lies in
+// memory: the same box painted twice into pixmaps differs. A picture is
+// painted into rows that all start on the same boundary, so that two pictures
+// differ only where the boxes themselves paint differently.
 QImage Picture(QWidget& widget) {
   QCoreApplication::processEvents();
-  return widget.grab().toImage();
+  constexpr std::size_t kRowAlignment = 64;
+  const qreal ratio = widget.devicePixelRatioF();
+  const QSize size = widget.size() * ratio;
+  const std::size_t bytesPerLine =
+      (std::size_t(size.width()) * 4 + kRowAlignment - 1) / kRowAlignment * kRowAlignment;
+  void* rows = ::operator new(bytesPerLine * size.height(), std::align_val_t(kRowAlignment));
+  QImage picture(
+      static_cast<uchar*>(rows), size.width(), size.height(), qsizetype(bytesPerLine), QImage::Format_RGB32,
+      [](void* memory) { ::operator delete(memory, std::align_val_t(kRowAlignment)); }, rows);
+  picture.setDevicePixelRatio(ratio);
+  picture.fill(Qt::black);
+  widget.render(&picture, {}, {}, QWidget::DrawWindowBackground | QWidget::DrawChildren | QWidget::IgnoreMask);
+  return picture;
 }
 
 struct TStep {
