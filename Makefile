@@ -49,7 +49,7 @@ define configure-and-build
 	cmake --build $(BUILD_DIR) -j $(JOBS)
 endef
 
-.PHONY: all deps run test bench soak build fuzz package reproducible windows windows-in-release test-windows web web-in-release serve-web test-web bench-web web-bench-in-release test-debian13 test-uia test-fresh
+.PHONY: all deps run test bench soak build fuzz package reproducible windows windows-in-release test-windows web web-in-release serve-web test-web bench-web web-bench-in-release test-debian13 test-uia test-windows-wine10 test-fresh
 
 all: build
 
@@ -247,6 +247,12 @@ test-debian13:
 test-uia: windows
 	$(CHECK) chroot
 	sh tools/test-uia.sh $(WINDOWS_BUILD_DIR)
+
+# The Windows build's tests but its packaging ones under Debian 13's Wine 10,
+# in the same chroot. Needs root.
+test-windows-wine10: windows
+	$(CHECK) chroot
+	sh tools/test-windows-wine10.sh $(WINDOWS_BUILD_DIR) -j $(JOBS)
 
 # `make web`, `make windows`, `make test-web` and `make test-windows` as a
 # newcomer on Debian RELEASE (bookworm or trixie) runs them: a fresh minbase
