@@ -22,6 +22,8 @@ import zipfile
 import zlib
 from datetime import datetime, timezone
 
+import pefile
+
 
 def when(stamp):
     if stamp == 0:
@@ -31,40 +33,16 @@ def when(stamp):
 
 def pe_stamps(data):
     """(place, stamp) for each time stamp of a PE image."""
-    (pe,) = struct.unpack_from("<I", data, 0x3C)
-    if data[pe:pe + 4] != b"PE\0\0":
-        raise ValueError("no PE header")
-    coff = pe + 4
-    _, sections, header_stamp, _, _, optional_size, _ = struct.unpack_from("<HHIIIHH", data, coff)
-    yield "PE header", header_stamp
-    optional = coff + 20
-    (magic,) = struct.unpack_from("<H", data, optional)
-    directories = optional + (112 if magic == 0x20B else 96)
-    (count,) = struct.unpack_from("<I", data, directories - 4)
-    table = optional + optional_size
-    spans = [struct.unpack_from("<IIII", data, table + 40 * i + 8) for i in range(sections)]
-
-    def offset(rva):
-        for size, address, raw_size, raw in spans:
-            if address <= rva < address + max(size, raw_size):
-                return raw + rva - address
-        raise ValueError(f"RVA {rva:#x} is in no section")
-
-    def directory(index):
-        if index >= count:
-            return None, 0
-        rva, size = struct.unpack_from("<II", data, directories + 8 * index)
-        return (offset(rva), size) if rva else (None, 0)
-
-    at, _ = directory(0)
-    if at is not None:
-        yield "export table", struct.unpack_from("<I", data, at + 4)[0]
-    at, _ = directory(2)
-    if at is not None:
-        yield "resource directory", struct.unpack_from("<I", data, at + 4)[0]
-    at, size = directory(6)
-    for entry in range(size // 28 if at is not None else 0):
-        yield f"debug directory entry {entry}", struct.unpack_from("<I", data, at + 28 * entry + 4)[0]
+    pe = pefile.PE(data=data, fast_load=True)
+    yield "PE header", pe.FILE_HEADER.TimeDateStamp
+    pe.parse_data_directories(directories=[pefile.DIRECTORY_ENTRY[name] for name in (
+        "IMAGE_DIRECTORY_ENTRY_EXPORT", "IMAGE_DIRECTORY_ENTRY_RESOURCE", "IMAGE_DIRECTORY_ENTRY_DEBUG")])
+    if hasattr(pe, "DIRECTORY_ENTRY_EXPORT"):
+        yield "export table", pe.DIRECTORY_ENTRY_EXPORT.struct.TimeDateStamp
+    if hasattr(pe, "DIRECTORY_ENTRY_RESOURCE"):
+        yield "resource directory", pe.DIRECTORY_ENTRY_RESOURCE.struct.TimeDateStamp
+    for entry, debug in enumerate(getattr(pe, "DIRECTORY_ENTRY_DEBUG", [])):
+        yield f"debug directory entry {entry}", debug.struct.TimeDateStamp
 
 
 def gzip_stamps(data):
@@ -103,16 +81,17 @@ def main():
             short = name.split("/", 1)[-1]
             try:
                 stamps = list(pe_stamps(data))
-            except (ValueError, struct.error) as error:
+            except pefile.PEFormatError as error:
                 faults.append(f"{short}: not a PE image the check can read ({error})")
                 continue
-            if short.rsplit("/", 1)[-1] not in runtime:
+            built_here = short.rsplit("/", 1)[-1] not in runtime
+            if built_here:
                 stamps += gzip_stamps(data)
             for place, stamp in stamps:
                 if place == "PE header":
                     if stamp != package_time:
                         faults.append(f"{short}: {place} stamped {when(stamp)}, not the package's {when(package_time)}")
-                elif short.rsplit("/", 1)[-1] not in runtime and stamp not in fixed:
+                elif built_here and stamp not in fixed:
                     faults.append(f"{short}: {place} stamped {when(stamp)}, the time of a build")
     if checked == 0:
         faults.append(f"{archive} holds no program or DLL")
